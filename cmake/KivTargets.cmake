@@ -1,0 +1,30 @@
+# Shared settings for every target of the project.
+
+add_library(kiv_warnings INTERFACE)
+target_compile_options(kiv_warnings INTERFACE -Wall -Wextra $<$<BOOL:${KIV_WERROR}>:-Werror>)
+
+if(KIV_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# kiv_library(NAME STATIC|SHARED SOURCES... [LIBS...]): one library with the project's warnings.
+function(kiv_library name kind)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PUBLIC_INCLUDE" ${ARGN})
+    add_library(${name} ${kind} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE kiv_warnings PUBLIC ${ARG_LIBS})
+    if(ARG_PUBLIC_INCLUDE)
+        target_include_directories(${name} PUBLIC ${ARG_PUBLIC_INCLUDE})
+    endif()
+endfunction()
+
+# kiv_test(NAME SOURCES... LIBS... [ENV...]): a GoogleTest program whose cases CTest lists one by one.
+# Widgets run on Qt's offscreen platform; no test needs a display unless it starts its own.
+function(kiv_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE kiv_warnings ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KIV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
+endfunction()
