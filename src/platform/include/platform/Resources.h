@@ -26,10 +26,10 @@ struct ResourceName
 
     ResourceName() = default;
     ResourceName(unsigned number) : id(number) {}
-    ResourceName(const char* text);           // accepts MAKEINTRESOURCE values too
+    ResourceName(const char* text); // accepts MAKEINTRESOURCE values too
     ResourceName(const std::string& text) : ResourceName(text.c_str()) {}
     bool isNumber() const { return name.empty(); }
-    std::string toString() const;             // "#130" or the name
+    std::string toString() const; // "#130" or the name
     bool operator==(const ResourceName&) const = default;
 };
 
@@ -37,10 +37,11 @@ struct ResourceName
 struct DialogItemTemplate
 {
     int id = 0;
-    std::string className; // "Button", "Static", "Edit", "ComboBox", "SysListView32", "msctls_trackbar32", ...
-    std::string text;      // caption; for a static picture the name of its image
+    std::string
+        className;    // "Button", "Static", "Edit", "ComboBox", "SysListView32", "msctls_trackbar32", ...
+    std::string text; // caption; for a static picture the name of its image
     int x = 0, y = 0, cx = 0, cy = 0;
-    DWORD style = 0;       // WS_* | the class's own style bits
+    DWORD style = 0; // WS_* | the class's own style bits
     DWORD exStyle = 0;
 };
 
@@ -55,11 +56,22 @@ struct DialogTemplate
     std::vector<DialogItemTemplate> items;
 };
 
+// Menu item flags, with their Win32 values.
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_MENUBARBREAK = 0x0020;
+constexpr UINT MF_MENUBREAK = 0x0040;
+constexpr UINT MF_SEPARATOR = 0x0800;
+constexpr UINT MF_DEFAULT = 0x1000;
+constexpr UINT MF_HELP = 0x4000;
+
 struct MenuItemTemplate
 {
-    std::string text;   // may hold "\t" and "&"
-    UINT id = 0;        // command identifier; 0 for popups and separators
-    UINT flags = 0;     // MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_DEFAULT
+    std::string text; // may hold "\t" and "&"
+    UINT id = 0;      // command identifier; 0 for popups and separators
+    UINT flags = 0;   // MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_DEFAULT
     std::vector<MenuItemTemplate> children; // for MF_POPUP
 };
 
@@ -84,7 +96,12 @@ HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 void AfxSetResourceHandle(HINSTANCE module);
 
-// Win32-style lookups. Each sets the thread's last error when it fails.
+// Win32-style lookups. Each sets the thread's last error when it fails: ERROR_RESOURCE_TYPE_NOT_FOUND
+// (1813) when the module has no resource of the type at all, ERROR_RESOURCE_NAME_NOT_FOUND (1814)
+// when it has none of that name, ERROR_RESOURCE_DATA_NOT_FOUND (1812) for a loaded module without a
+// resource table, ERROR_INVALID_HANDLE for a module that is not loaded. A null module is the
+// application module. Texts are UTF-8 and lengths count bytes; a string is never cut inside a
+// character.
 ResourceData FindResourceData(HINSTANCE module, const ResourceName& name, unsigned type);
 // Copies string `id` into buffer (always zero-terminated, cut to bufferSize - 1 characters) and
 // returns its length in characters, or 0 when the module has no such string (last error set).
