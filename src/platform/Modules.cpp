@@ -1,5 +1,6 @@
 #include "platform/Modules.h"
 
+#include "HandleTable.h"
 #include "ModuleTable.h"
 #include "platform/LastError.h"
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
@@ -19,17 +22,21 @@ namespace {
 
 std::atomic<const KivResourceTable*> g_applicationTable{nullptr};
 
-struct ModuleEntry
+struct LoadedModule
 {
     void* library = nullptr; // dlopen handle
     std::string path;        // full path of the loaded file
-    int references = 0;
     const KivResourceTable* table = nullptr;
-    std::uint32_t generation = 1;
-    bool live = false;
 };
 
-// Slot 0 is the application module; its handle never changes.
+std::string executablePath()
+{
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    return length > 0 ? std::string(buffer.data(), static_cast<std::size_t>(length)) : std::string();
+}
+
+// All modules, the application module first; its handle never changes.
 class ModuleRegistry
 {
 public:
@@ -39,49 +46,33 @@ public:
         return registry;
     }
 
-    std::mutex mutex;
-    std::vector<ModuleEntry> slots;
-
-    static HMODULE handleOf(std::size_t slot, std::uint32_t generation)
+    struct Loaded
     {
-        return reinterpret_cast<HMODULE>((static_cast<std::uintptr_t>(generation) << 20) | (slot + 1));
-    }
+        HMODULE handle = nullptr;
+        int references = 0;
+    };
 
-    // The live slot of `module`, or -1. Caller holds the mutex.
-    long slotOf(HMODULE module) const
-    {
-        const auto value = reinterpret_cast<std::uintptr_t>(module);
-        const std::size_t slot = (value & 0xFFFFF) - 1;
-        const auto generation = static_cast<std::uint32_t>(value >> 20);
-        if ((value & 0xFFFFF) == 0 || slot >= slots.size() || !slots[slot].live ||
-            slots[slot].generation != generation) {
-            return -1;
-        }
-        return static_cast<long>(slot);
-    }
+    HandleTable<HMODULE, LoadedModule> table;
+    std::mutex mutex;               // guards `loaded`; serialises loading and freeing
+    std::map<void*, Loaded> loaded; // dlopen handle -> our handle and reference count
+    HMODULE application = nullptr;
+    std::string applicationPath;
 
 private:
     ModuleRegistry()
     {
-        ModuleEntry application;
-        application.library = dlopen(nullptr, RTLD_NOW);
-        application.path = executablePath();
-        application.references = 1;
-        application.live = true;
-        slots.push_back(application);
-    }
-
-    static std::string executablePath()
-    {
-        std::vector<char> buffer(PATH_MAX + 1);
-        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-        return length > 0 ? std::string(buffer.data(), static_cast<std::size_t>(length)) : std::string();
+        auto module = std::make_shared<LoadedModule>();
+        module->library = dlopen(nullptr, RTLD_NOW);
+        module->path = executablePath();
+        applicationPath = module->path;
+        application = table.add(module);
     }
 };
 
-HMODULE applicationModule()
+std::shared_ptr<LoadedModule> findModule(HMODULE module)
 {
-    return ModuleRegistry::handleOf(0, 1);
+    auto& registry = ModuleRegistry::instance();
+    return registry.table.find(module == nullptr ? registry.application : module);
 }
 
 bool endsWithNoCase(const std::string& text, const char* suffix)
@@ -108,6 +99,12 @@ std::string directoryOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string fileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool isRegularFile(const std::string& path)
@@ -157,11 +154,7 @@ HMODULE LoadLibrary(const char* fileName)
     }
     const std::vector<std::string> names = candidateNames(fileName);
     auto& registry = ModuleRegistry::instance();
-    std::string ownFolder;
-    {
-        std::lock_guard lock(registry.mutex);
-        ownFolder = directoryOf(registry.slots[0].path);
-    }
+    const std::string ownFolder = directoryOf(registry.applicationPath);
 
     void* library = nullptr;
     std::string openedAs;
@@ -185,68 +178,47 @@ HMODULE LoadLibrary(const char* fileName)
     }
 
     std::lock_guard lock(registry.mutex);
-    for (std::size_t slot = 1; slot < registry.slots.size(); ++slot) {
-        ModuleEntry& entry = registry.slots[slot];
-        if (entry.live && entry.library == library) {
-            ++entry.references; // dlopen counted this load too; FreeLibrary undoes both
-            return ModuleRegistry::handleOf(slot, entry.generation);
-        }
+    auto& loaded = registry.loaded[library];
+    ++loaded.references; // each LoadLibrary holds one dlopen reference; FreeLibrary returns it
+    if (loaded.handle == nullptr) {
+        auto module = std::make_shared<LoadedModule>();
+        module->library = library;
+        module->path = loadedPath(library, openedAs);
+        module->table = resourceTableOf(library);
+        loaded.handle = registry.table.add(module);
     }
-    std::size_t slot = 1;
-    while (slot < registry.slots.size() && registry.slots[slot].live) {
-        ++slot;
-    }
-    if (slot == registry.slots.size()) {
-        registry.slots.emplace_back();
-    }
-    ModuleEntry& entry = registry.slots[slot];
-    entry.library = library;
-    entry.path = loadedPath(library, openedAs);
-    entry.references = 1;
-    entry.table = resourceTableOf(library);
-    entry.live = true;
-    return ModuleRegistry::handleOf(slot, entry.generation);
+    return loaded.handle;
 }
 
 BOOL FreeLibrary(HMODULE module)
 {
     auto& registry = ModuleRegistry::instance();
-    void* library = nullptr;
-    {
-        std::lock_guard lock(registry.mutex);
-        const long slot = registry.slotOf(module);
-        if (slot < 0) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
-        }
-        if (slot == 0) {
-            return TRUE;
-        }
-        ModuleEntry& entry = registry.slots[static_cast<std::size_t>(slot)];
-        library = entry.library;
-        if (--entry.references == 0) {
-            entry.live = false;
-            entry.library = nullptr;
-            entry.table = nullptr;
-            entry.path.clear();
-            ++entry.generation;
-        }
+    if (module == registry.application) {
+        return TRUE;
     }
-    dlclose(library);
+    std::lock_guard lock(registry.mutex);
+    const auto found = registry.table.find(module);
+    if (found == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    auto it = registry.loaded.find(found->library);
+    if (--it->second.references == 0) {
+        registry.table.remove(module);
+        registry.loaded.erase(it);
+    }
+    dlclose(found->library);
     return TRUE;
 }
 
 FARPROC GetProcAddress(HMODULE module, const char* name)
 {
-    auto& registry = ModuleRegistry::instance();
-    std::lock_guard lock(registry.mutex);
-    const long slot = registry.slotOf(module == nullptr ? applicationModule() : module);
-    if (slot < 0) {
+    const auto found = findModule(module);
+    if (found == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    void* symbol =
-        name != nullptr ? dlsym(registry.slots[static_cast<std::size_t>(slot)].library, name) : nullptr;
+    void* symbol = name != nullptr ? dlsym(found->library, name) : nullptr;
     if (symbol == nullptr) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
@@ -256,21 +228,20 @@ FARPROC GetProcAddress(HMODULE module, const char* name)
 
 HMODULE GetModuleHandle(const char* moduleName)
 {
-    if (moduleName == nullptr) {
-        return applicationModule();
-    }
     auto& registry = ModuleRegistry::instance();
+    if (moduleName == nullptr) {
+        return registry.application;
+    }
     std::lock_guard lock(registry.mutex);
     for (const auto& name : candidateNames(moduleName)) {
-        for (std::size_t slot = 0; slot < registry.slots.size(); ++slot) {
-            const ModuleEntry& entry = registry.slots[slot];
-            if (!entry.live) {
-                continue;
-            }
-            const std::string wanted = name.substr(name.rfind('/') + 1);
-            const std::string have = entry.path.substr(entry.path.rfind('/') + 1);
-            if (wanted == have) {
-                return ModuleRegistry::handleOf(slot, entry.generation);
+        const std::string wanted = fileNameOf(name);
+        if (wanted == fileNameOf(registry.applicationPath)) {
+            return registry.application;
+        }
+        for (const auto& [library, loaded] : registry.loaded) {
+            const auto module = registry.table.find(loaded.handle);
+            if (module != nullptr && fileNameOf(module->path) == wanted) {
+                return loaded.handle;
             }
         }
     }
@@ -280,14 +251,12 @@ HMODULE GetModuleHandle(const char* moduleName)
 
 std::string GetModuleFileNameText(HMODULE module)
 {
-    auto& registry = ModuleRegistry::instance();
-    std::lock_guard lock(registry.mutex);
-    const long slot = registry.slotOf(module == nullptr ? applicationModule() : module);
-    if (slot < 0) {
+    const auto found = findModule(module);
+    if (found == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return {};
     }
-    return registry.slots[static_cast<std::size_t>(slot)].path;
+    return found->path;
 }
 
 DWORD GetModuleFileName(HMODULE module, char* fileName, DWORD size)
@@ -312,18 +281,17 @@ DWORD GetModuleFileName(HMODULE module, char* fileName, DWORD size)
 
 HMODULE ApplicationModuleHandle()
 {
-    return applicationModule();
+    return ModuleRegistry::instance().application;
 }
 
 bool ResourceTableOfModule(HINSTANCE module, const KivResourceTable*& table, DWORD& error)
 {
-    auto& registry = ModuleRegistry::instance();
-    std::lock_guard lock(registry.mutex);
-    const long slot = registry.slotOf(module == nullptr ? applicationModule() : module);
-    if (slot < 0) {
+    const auto found = findModule(module);
+    if (found == nullptr) {
         error = ERROR_INVALID_HANDLE;
         return false;
     }
-    table = slot == 0 ? g_applicationTable.load() : registry.slots[static_cast<std::size_t>(slot)].table;
+    const bool application = module == nullptr || module == ApplicationModuleHandle();
+    table = application ? g_applicationTable.load() : found->table;
     return true;
 }
