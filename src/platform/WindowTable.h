@@ -9,10 +9,12 @@ class QWidget;
 
 // Gives a widget that was built outside the dialog-template machinery a window handle. From then on
 // IsWindow(handle) is true, the window functions (ShowWindow, SetWindowText, GetWindowRect,
-// SetForegroundWindow, DestroyWindow, SendMessage/PostMessage, ...) work on it, and its events
-// reach the window procedure as WM_ messages. The handle dies when the widget is destroyed, by
-// whoever destroys it; DestroyWindow on the handle deletes the widget. A widget that already has a
-// handle gets the same handle back. `parent` is the owner or parent window (may be null).
+// SetForegroundWindow, DestroyWindow, SendMessage/PostMessage, ...) work on it. Messages sent to it
+// go to the default window procedure unless someone subclasses it; its Qt events are left to the
+// widget itself (widgets that want their events as WM_ messages derive from Bridged<>, see
+// BridgedWidget.h). The handle dies when the widget is destroyed, by whoever destroys it;
+// DestroyWindow on the handle deletes the widget. A widget that already has a handle gets the same
+// handle back. `parent` is the owner or parent window (may be null).
 HWND adoptWidget(QWidget* widget, HWND parent = nullptr);
 
 // The widget behind a window handle; null for stale handles and for windows without a widget (the
