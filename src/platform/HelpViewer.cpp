@@ -111,6 +111,7 @@ HelpViewer::~HelpViewer()
 void HelpViewer::openFile(std::unique_ptr<ChmFile> file)
 {
     m_browser->setHelpFile(file.get());
+    m_freshFile = true;
     m_file = std::move(file);
     const QString title = fromBytes(m_file->title());
     setWindowTitle(title.isEmpty() ? QFileInfo(fromBytes(m_file->fileName())).completeBaseName() : title);
@@ -179,6 +180,12 @@ void HelpViewer::showTopic(const QString& topic)
         ChmFile::normalisePath((topic.isEmpty() ? defaultTopic() : topic).toStdString(), &fragment);
     m_browser->setSource(HelpBrowser::urlForTopic(fromBytes(path), fromBytes(fragment)),
                          QTextDocument::HtmlResource);
+    // The browser keeps the page it showed last in its history, even when told to forget; the
+    // first page of a new file must not lead back into the old one.
+    if (m_freshFile) {
+        m_browser->clearHistory();
+        m_freshFile = false;
+    }
 }
 
 void HelpViewer::openItemTopic(const QString& topic)
@@ -279,4 +286,6 @@ void HelpViewer::filterIndex(const QString& text)
             return;
         }
     }
+    // Nothing matches: Enter must not open a keyword that the user did not type.
+    m_index->setCurrentItem(nullptr);
 }

@@ -77,5 +77,6 @@ private:
     QAction* m_back = nullptr;
     QAction* m_forward = nullptr;
     QAction* m_home = nullptr;
-    bool m_syncing = false; // the tree's selection follows the page without navigating again
+    bool m_syncing = false;   // the tree's selection follows the page without navigating again
+    bool m_freshFile = false; // no page of the open file has been shown yet
 };

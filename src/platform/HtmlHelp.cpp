@@ -85,11 +85,14 @@ HWND displayTopic(HWND owner, const char* file, std::uintptr_t data)
     HWND handle = adoptWidget(viewer, ownerWidget ? owner : nullptr);
 
     viewer->showTopic(QString::fromStdString(request.topic));
+    // A viewer that is already open comes to the front; a new one gets there by being shown.
+    const bool wasOpen = viewer->isVisible() && !viewer->isMinimized();
     if (viewer->isMinimized())
         viewer->showNormal();
     else
         viewer->show();
-    viewer->raise();
+    if (wasOpen)
+        viewer->raise();
     viewer->activateWindow();
     return handle;
 }
