@@ -56,6 +56,15 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// Presses a toolbar button, as far as it can be pressed.
+bool trigger(QAction* action)
+{
+    if (!action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
+
 } // namespace
 
 bool HelpViewerProbe::isViewer() const
@@ -243,16 +252,6 @@ bool HelpViewerProbe::chooseKeyword(const std::string& text)
     QCoreApplication::sendEvent(filter, &enter);
     return true;
 }
-
-namespace {
-bool trigger(QAction* action)
-{
-    if (!action->isEnabled())
-        return false;
-    action->trigger();
-    return true;
-}
-} // namespace
 
 bool HelpViewerProbe::back()
 {

@@ -80,7 +80,10 @@ HWND displayTopic(HWND owner, const char* file, std::uintptr_t data)
         viewer = new HelpViewer;
     if (chm)
         viewer->openFile(std::move(chm));
+    // The viewer cannot belong to itself, nor to one of its own parts.
     QWidget* ownerWidget = owner ? widgetFromHandle(owner) : nullptr;
+    if (ownerWidget && (ownerWidget == viewer || viewer->isAncestorOf(ownerWidget)))
+        ownerWidget = nullptr;
     viewer->setOwner(ownerWidget);
     HWND handle = adoptWidget(viewer, ownerWidget ? owner : nullptr);
 
