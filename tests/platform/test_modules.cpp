@@ -1,0 +1,186 @@
+// Loading modules: plain names from the executable's folder first, the usual search path next,
+// the ".dll" spelling, reference counts, checked handles and the module file names.
+
+#include "platform/LastError.h"
+#include "platform/Modules.h"
+#include "platform/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <link.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string executable()
+{
+    char buffer[PATH_MAX + 1] = {};
+    const ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
+    return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::string executableFolder()
+{
+    const std::string path = executable();
+    return path.substr(0, path.rfind('/'));
+}
+
+TEST(LoadLibrary, PlainNameIsFoundInTheExecutablesFolder)
+{
+    const HMODULE module = LoadLibrary("kivtestres.so");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(GetModuleFileNameText(module), executableFolder() + "/kivtestres.so");
+    EXPECT_EQ(LoadStringText(module, 100), "Plain text");
+    EXPECT_TRUE(FreeLibrary(module));
+}
+
+TEST(LoadLibrary, Win32SpellingsFindTheSameObject)
+{
+    const HMODULE plain = LoadLibrary("kivtestres.so");
+    const HMODULE dll = LoadLibrary("kivtestres.dll");
+    const HMODULE bare = LoadLibrary("kivtestres");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(dll, plain);
+    EXPECT_EQ(bare, plain);
+    EXPECT_EQ(GetModuleHandle("KIVTESTRES.DLL"), nullptr) << "file names are case-sensitive here";
+    EXPECT_EQ(GetModuleHandle("kivtestres.dll"), plain);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(FreeLibrary(plain));
+    }
+}
+
+TEST(LoadLibrary, UsualSearchPathServesOtherLibraries)
+{
+    const HMODULE math = LoadLibrary("libm.so.6");
+    ASSERT_NE(math, nullptr);
+    EXPECT_NE(GetProcAddress(math, "cos"), nullptr);
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(math, "no_such_function"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    EXPECT_EQ(GetModuleFileNameText(math).front(), '/');
+    EXPECT_TRUE(FreeLibrary(math));
+}
+
+TEST(LoadLibrary, NamesWithAFolderAreUsedAsGiven)
+{
+    const HMODULE module = LoadLibrary((executableFolder() + "/kivtestres.so").c_str());
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(FreeLibrary(module));
+    SetLastError(0);
+    EXPECT_EQ(LoadLibrary("./no-such-folder/kivtestres.so"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+
+TEST(LoadLibrary, FailuresSetTheLastError)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD error;
+    };
+    for (const Case& c :
+         {Case{"kiv-no-such-module.so", ERROR_MOD_NOT_FOUND}, Case{"kiv-no-such.dll", ERROR_MOD_NOT_FOUND},
+          Case{"", ERROR_INVALID_PARAMETER}, Case{nullptr, ERROR_INVALID_PARAMETER}}) {
+        SetLastError(0);
+        EXPECT_EQ(LoadLibrary(c.name), nullptr) << (c.name ? c.name : "null");
+        EXPECT_EQ(GetLastError(), c.error) << (c.name ? c.name : "null");
+    }
+}
+
+TEST(LoadLibrary, ReferencesAreCountedAndFreedHandlesStayDead)
+{
+    const HMODULE first = LoadLibrary("kivtestres.so");
+    const HMODULE second = LoadLibrary("kivtestres.so");
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first, second);
+    EXPECT_TRUE(FreeLibrary(first));
+    EXPECT_EQ(LoadStringText(first, 100), "Plain text") << "one reference is left";
+    EXPECT_TRUE(FreeLibrary(first));
+
+    SetLastError(0);
+    EXPECT_FALSE(FreeLibrary(first));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(GetModuleHandle("kivtestres.so"), nullptr);
+
+    const HMODULE again = LoadLibrary("kivtestres.so");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first) << "a new load never revives the old handle";
+    SetLastError(0);
+    EXPECT_FALSE(LoadStringText(first, 100));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_TRUE(FreeLibrary(again));
+}
+
+TEST(ModuleFileName, ApplicationModuleIsTheExecutable)
+{
+    EXPECT_EQ(GetModuleHandle(nullptr), AfxGetInstanceHandle());
+    char buffer[PATH_MAX];
+    const DWORD length = GetModuleFileName(nullptr, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, length), executable());
+    EXPECT_EQ(GetModuleFileNameText(GetModuleHandle(nullptr)), executable());
+    EXPECT_TRUE(FreeLibrary(GetModuleHandle(nullptr))) << "freeing the application does nothing";
+    EXPECT_EQ(GetModuleFileNameText(nullptr), executable());
+}
+
+TEST(ModuleFileName, ShortBufferIsCutAndReported)
+{
+    char buffer[5] = "XXXX";
+    SetLastError(0);
+    EXPECT_EQ(GetModuleFileName(nullptr, buffer, sizeof buffer), 5u);
+    EXPECT_EQ(std::string(buffer), executable().substr(0, 4));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
+// Run in a child process whose LD_LIBRARY_PATH offers a different kivtestres.so first.
+TEST(ModulesHelper, LoadsFromTheExecutablesFolderDespiteLibraryPath)
+{
+    const char* decoy = std::getenv("KIV_MODULES_DECOY");
+    if (decoy == nullptr) {
+        GTEST_SKIP() << "runs only inside PlainNameBeatsTheLibraryPath";
+    }
+    // The loader on its own would take the decoy...
+    void* direct = dlopen("kivtestres.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(direct, nullptr);
+    link_map* map = nullptr;
+    ASSERT_EQ(dlinfo(direct, RTLD_DI_LINKMAP, &map), 0);
+    EXPECT_EQ(std::string(map->l_name), std::string(decoy) + "/kivtestres.so");
+    dlclose(direct);
+    // ...LoadLibrary looks beside the executable first.
+    const HMODULE module = LoadLibrary("kivtestres.so");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(GetModuleFileNameText(module), executableFolder() + "/kivtestres.so");
+    EXPECT_EQ(LoadStringText(module, 100), "Plain text");
+    FreeLibrary(module);
+}
+
+TEST(LoadLibrary, PlainNameBeatsTheLibraryPath)
+{
+    char pattern[] = "/tmp/kiv-decoy-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string decoy = pattern;
+    // Any other shared object will do as the decoy: the resource library of the real program.
+    ASSERT_EQ(
+        std::system(("cp '" + executableFolder() + "/kivres.so' '" + decoy + "/kivtestres.so'").c_str()), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("LD_LIBRARY_PATH", decoy.c_str(), 1);
+        setenv("KIV_MODULES_DECOY", decoy.c_str(), 1);
+        const std::string self = executable();
+        execl(self.c_str(), self.c_str(), "--gtest_filter=ModulesHelper.*", static_cast<char*>(nullptr));
+        _exit(99);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::system(("rm -rf '" + decoy + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the helper test failed in the child";
+}
+
+} // namespace

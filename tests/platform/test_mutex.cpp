@@ -1,0 +1,171 @@
+// Named mutexes: a second holder is refused, in this process and from another, and a holder that
+// is killed frees the name; the lock files stay in the user's private runtime folder.
+
+#include "platform/LastError.h"
+#include "platform/Mutex.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kInstanceName = "###KIV-3C94E1D7-58AF-4b2e-A61C-0D7B29F4E853###";
+
+class NamedMutex : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kiv-mutex-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        fs::create_directories(m_root + "/run");
+        chmod((m_root + "/run").c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", (m_root + "/run").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (m_root + "/cache").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        fs::remove_all(m_root);
+        unsetenv("XDG_RUNTIME_DIR");
+        unsetenv("XDG_CACHE_HOME");
+    }
+
+    // CreateMutex as the single-instance check calls it; returns the last error it left.
+    static DWORD create(const char* name, HANDLE& handle)
+    {
+        SetLastError(12345);
+        handle = CreateMutex(nullptr, FALSE, name);
+        return GetLastError();
+    }
+
+    std::vector<std::string> filesUnder(const std::string& folder) const
+    {
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file()) {
+                files.push_back(fs::relative(entry.path(), m_root).string());
+            }
+        }
+        return files;
+    }
+
+    std::string m_root;
+};
+
+TEST_F(NamedMutex, ASecondHandleInTheSameProcessFindsTheNameTaken)
+{
+    HANDLE first = nullptr, second = nullptr, third = nullptr;
+    EXPECT_EQ(create(kInstanceName, first), ERROR_SUCCESS);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(create(kInstanceName, second), ERROR_ALREADY_EXISTS);
+    ASSERT_NE(second, nullptr) << "an existing mutex still gives a handle";
+    EXPECT_TRUE(CloseHandle(second));
+    EXPECT_TRUE(CloseHandle(first));
+    EXPECT_EQ(create(kInstanceName, third), ERROR_SUCCESS) << "closing the holder frees the name";
+    EXPECT_TRUE(CloseHandle(third));
+}
+
+TEST_F(NamedMutex, AnotherProcessIsRefusedUntilItsHolderIsKilled)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        close(ready[0]);
+        HANDLE handle = CreateMutex(nullptr, FALSE, kInstanceName);
+        const char answer = handle != nullptr && GetLastError() == ERROR_SUCCESS ? 'y' : 'n';
+        if (write(ready[1], &answer, 1) != 1) {
+            _exit(2);
+        }
+        for (;;) {
+            pause();
+        }
+    }
+    close(ready[1]);
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(answer, 'y') << "the holder got the name first";
+
+    HANDLE refused = nullptr;
+    EXPECT_EQ(create(kInstanceName, refused), ERROR_ALREADY_EXISTS);
+    CloseHandle(refused);
+
+    kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+
+    HANDLE mine = nullptr;
+    EXPECT_EQ(create(kInstanceName, mine), ERROR_SUCCESS) << "a dead holder never blocks the name";
+    CloseHandle(mine);
+}
+
+TEST_F(NamedMutex, NamesStayInsideThePrivateFolderAndDoNotCollide)
+{
+    const std::string longName(1000, 'k');
+    const char* names[] = {"a/b",  "a_b",         "a%2Fb",          "../../escape",          "..",
+                           "a\\b", kInstanceName, longName.c_str(), (longName + "2").c_str()};
+    std::vector<HANDLE> handles;
+    for (const char* name : names) {
+        HANDLE handle = nullptr;
+        EXPECT_EQ(create(name, handle), ERROR_SUCCESS) << name;
+        handles.push_back(handle);
+    }
+    for (const std::string& file : filesUnder(m_root)) {
+        EXPECT_EQ(file.rfind("run/kiv/", 0), 0u) << file;
+        EXPECT_EQ(file.find('/', 8), std::string::npos) << file;
+    }
+    struct stat info
+    {};
+    ASSERT_EQ(stat((m_root + "/run/kiv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    for (HANDLE handle : handles) {
+        EXPECT_TRUE(CloseHandle(handle));
+    }
+}
+
+TEST_F(NamedMutex, ARuntimeFolderOthersCanWriteIsPassedOver)
+{
+    chmod((m_root + "/run").c_str(), 0777);
+    HANDLE handle = nullptr;
+    EXPECT_EQ(create(kInstanceName, handle), ERROR_SUCCESS);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(filesUnder(m_root + "/run").empty());
+    const auto files = filesUnder(m_root + "/cache");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].rfind("cache/kiv/run/", 0), 0u);
+    CloseHandle(handle);
+}
+
+TEST_F(NamedMutex, AKivFolderOthersCanWriteIsRefused)
+{
+    fs::create_directories(m_root + "/run/kiv");
+    chmod((m_root + "/run/kiv").c_str(), 0770);
+    HANDLE handle = nullptr;
+    EXPECT_EQ(create(kInstanceName, handle), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(handle, nullptr);
+}
+
+TEST_F(NamedMutex, HandlesAreChecked)
+{
+    HANDLE unnamed = nullptr;
+    EXPECT_EQ(create(nullptr, unnamed), ERROR_SUCCESS);
+    EXPECT_TRUE(CloseHandle(unnamed));
+    SetLastError(0);
+    EXPECT_FALSE(CloseHandle(unnamed));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(CloseHandle(reinterpret_cast<HANDLE>(0x5555)));
+}
+
+} // namespace
