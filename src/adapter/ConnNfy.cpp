@@ -1,0 +1,10 @@
+#include "adapter/ConnNfy.h"
+
+#include <new>
+
+IMPLEMENT_DYNAMIC(CConnNfy, CCommonNfy)
+
+CConnNfy* CConnNfy::Clone() const
+{
+    return new (std::nothrow) CConnNfy(*this);
+}

@@ -1,0 +1,10 @@
+#include "adapter/ScanNfy.h"
+
+#include <new>
+
+IMPLEMENT_DYNAMIC(CScanNfy, CCommonNfy)
+
+CScanNfy* CScanNfy::Clone() const
+{
+    return new (std::nothrow) CScanNfy(*this);
+}

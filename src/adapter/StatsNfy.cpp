@@ -1,0 +1,10 @@
+#include "adapter/StatsNfy.h"
+
+#include <new>
+
+IMPLEMENT_DYNAMIC(CStatsNfy, CCommonNfy)
+
+CStatsNfy* CStatsNfy::Clone() const
+{
+    return new (std::nothrow) CStatsNfy(*this);
+}

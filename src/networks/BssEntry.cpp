@@ -1,0 +1,206 @@
+#include "networks/BssEntry.h"
+
+#include "app/QalapiError.h"
+#include "networks/MacToText.h"
+#include "networks/SignalLevel.h"
+#include "platform/Exceptions.h"
+#include "platform/Resources.h"
+
+#include "qalapi.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr UINT IDS_SECURITY_PRIVACY = 3037;
+constexpr UINT IDS_SECURITY_CLASS3 = 3053;
+constexpr UINT IDS_SECURITY_CLASS2 = 3054;
+constexpr UINT IDS_FEATURE_FLAG = 3064;
+constexpr UINT IDS_FEATURE_CAPABILITY = 3065;
+constexpr UINT IDS_POWER_UNIT = 3066;
+
+constexpr std::size_t kNameSize = 33;
+constexpr std::size_t kInfoTextSize = 256;
+constexpr std::uint32_t kMaxRates = 32;
+constexpr std::size_t kCountrySize = 4;
+constexpr std::uint32_t kMaxTriplets = 32;
+
+std::uint16_t readU16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t readU32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// A text of a fixed-size field: up to its first zero byte, or the whole field without one.
+std::string fieldText(const char* field, std::size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+// A text the entry cannot do without.
+std::string requiredText(UINT id)
+{
+    std::optional<std::string> text = LoadStringText(AfxGetResourceHandle(), id);
+    if (!text || text->empty()) {
+        AfxThrowResourceException();
+    }
+    return std::move(*text);
+}
+
+std::string optionalText(UINT id)
+{
+    return LoadStringText(AfxGetResourceHandle(), id).value_or(std::string());
+}
+
+std::string composeRates(const std::uint32_t* rates, std::uint32_t count)
+{
+    std::string text;
+    char buffer[32];
+    for (std::uint32_t i = 0; i < std::min(count, kMaxRates); ++i) {
+        std::snprintf(buffer, sizeof buffer, i == 0 ? "%.1f" : ", %.1f", rates[i] * 0.5);
+        text += buffer;
+    }
+    return text;
+}
+
+struct ChannelPower
+{
+    std::uint8_t channel;
+    std::int8_t power;
+};
+
+std::string composeChannelPower(const std::uint8_t* triplets, std::uint32_t count)
+{
+    std::vector<ChannelPower> pairs;
+    for (std::uint32_t t = 0; t < std::min(count, kMaxTriplets); ++t) {
+        const std::uint8_t first = triplets[3 * t];
+        const std::uint8_t number = triplets[3 * t + 1];
+        const auto power = static_cast<std::int8_t>(triplets[3 * t + 2]);
+        for (unsigned i = 0; i < number; ++i) {
+            pairs.push_back({static_cast<std::uint8_t>(first + i), power});
+        }
+    }
+    if (pairs.empty()) {
+        return {};
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const ChannelPower& a, const ChannelPower& b) {
+        return a.power != b.power ? a.power < b.power : a.channel < b.channel;
+    });
+
+    const std::string unit = requiredText(IDS_POWER_UNIT);
+    std::string text;
+    char buffer[64];
+    int group = pairs.front().power;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].power != group) {
+            std::snprintf(buffer, sizeof buffer, " (%d ", group);
+            text += buffer;
+            text += unit + ")";
+            group = pairs[i].power;
+        }
+        if (i != 0) {
+            text += ", ";
+        }
+        text += std::to_string(pairs[i].channel);
+    }
+    std::snprintf(buffer, sizeof buffer, "(%d ", group);
+    text += buffer;
+    text += unit + ")";
+    return text;
+}
+
+} // namespace
+
+QALAPI_BSS_RECORD QALAPI_BSS_RECORD::FromBytes(const std::uint8_t* bytes)
+{
+    QALAPI_BSS_RECORD record;
+    record.Opaque0 = readU16(bytes + 0);
+    std::memcpy(record.Bssid, bytes + 2, sizeof record.Bssid);
+    record.Opaque8[0] = readU32(bytes + 8);
+    record.Opaque8[1] = readU32(bytes + 12);
+    record.Opaque16 = readU16(bytes + 16);
+    record.Capability = readU16(bytes + 18);
+    record.TypeCode = readU32(bytes + 20);
+    record.Indicator = bytes[24];
+    record.Signal = static_cast<std::int8_t>(bytes[25]);
+    record.Opaque26 = bytes[26];
+    record.Channel = bytes[27];
+    return record;
+}
+
+bool CBssEntry::IsWholeRecord(const std::uint8_t* payload, std::size_t length)
+{
+    if (payload == nullptr || length < QAL_BSS_OFF_IES) {
+        return false;
+    }
+    return readU32(payload + QAL_BSS_OFF_IE_LENGTH) <= length - QAL_BSS_OFF_IES;
+}
+
+CBssEntry::CBssEntry(const std::uint8_t* record)
+    : m_record(QALAPI_BSS_RECORD::FromBytes(record)), m_bssidText(MacToText(m_record.Bssid))
+{
+    char name[kNameSize] = {};
+    char info[kInfoTextSize] = {};
+    std::uint8_t featureFlag = 0;
+    std::uint8_t class2Flag = 0;
+    std::uint8_t class3Flag = 0;
+    std::uint32_t ratesA[kMaxRates] = {};
+    std::uint32_t countA = 0;
+    std::uint32_t ratesB[kMaxRates] = {};
+    std::uint32_t countB = 0;
+    char country[kCountrySize] = {};
+    std::uint32_t countryChar = 0;
+    std::uint8_t triplets[3 * kMaxTriplets] = {};
+    std::uint32_t tripletCount = 0;
+
+    const std::int32_t status =
+        qalParseInfoElts(record, name, kNameSize, info, kInfoTextSize, &featureFlag, &class2Flag, &class3Flag,
+                         ratesA, kMaxRates, &countA, ratesB, kMaxRates, &countB, country, &countryChar,
+                         triplets, kMaxTriplets, &tripletCount);
+    if (status != eQALAPI_STATUS_SUCCESS && status != eQALAPI_STATUS_PARSER_DID_NOT_FIND_ALL_IEs) {
+        throw vekutils::qalapi_error(status);
+    }
+
+    m_ssid = fieldText(name, sizeof name);
+    m_infoText = fieldText(info, sizeof info);
+    if (const auto character = static_cast<char>(countryChar & 0xFF); character != 0) {
+        m_countryChar.assign(1, character);
+    }
+    if (country[0] != 0) {
+        m_countryCode = fieldText(country, 2);
+    }
+    m_level = LevelFromSignal(m_record.Signal);
+
+    if (class3Flag != 0) {
+        m_security = 3;
+        m_securityText = optionalText(IDS_SECURITY_CLASS3);
+    } else if (class2Flag != 0) {
+        m_security = 2;
+        m_securityText = requiredText(IDS_SECURITY_CLASS2);
+    } else if ((m_record.Capability & BSS_CAPABILITY_PRIVACY) != 0) {
+        m_security = 1;
+        m_securityText = requiredText(IDS_SECURITY_PRIVACY);
+    }
+
+    if (featureFlag != 0) {
+        m_featureText = requiredText(IDS_FEATURE_FLAG);
+    }
+    if ((m_record.Capability & BSS_CAPABILITY_FEATURE) != 0) {
+        if (!m_featureText.empty()) {
+            m_featureText += ", ";
+        }
+        m_featureText += requiredText(IDS_FEATURE_CAPABILITY);
+    }
+
+    m_ratesTextA = composeRates(ratesA, countA);
+    m_ratesTextB = composeRates(ratesB, countB);
+    m_channelPowerText = composeChannelPower(triplets, tripletCount);
+}
