@@ -114,8 +114,9 @@ TEST_F(NamedMutex, AnotherProcessIsRefusedUntilItsHolderIsKilled)
 TEST_F(NamedMutex, NamesStayInsideThePrivateFolderAndDoNotCollide)
 {
     const std::string longName(1000, 'k');
-    const char* names[] = {"a/b",  "a_b",         "a%2Fb",          "../../escape",          "..",
-                           "a\\b", kInstanceName, longName.c_str(), (longName + "2").c_str()};
+    const std::string otherLongName = longName + "2";
+    const char* names[] = {"a/b",  "a_b",         "a%2Fb",          "../../escape",       "..",
+                           "a\\b", kInstanceName, longName.c_str(), otherLongName.c_str()};
     std::vector<HANDLE> handles;
     for (const char* name : names) {
         HANDLE handle = nullptr;
