@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qalsim {
+
+// Scripted answers: per library function, the statuses that its next calls return instead of
+// doing their work. Safe to use from any thread.
+class CallScript
+{
+public:
+    static constexpr uint32_t kForever = 0xFFFFFFFFu;
+
+    // Whether name is one of the 22 functions of qalapi.h.
+    static bool knownFunction(std::string_view name);
+
+    // The next count calls of function answer status (kForever: until cleared), after whatever
+    // is scripted for it already. Throws std::invalid_argument for an unknown function.
+    void add(std::string_view function, int32_t status, uint32_t count);
+
+    // The scripted answer for this call of function, if any; consumes it.
+    std::optional<int32_t> next(std::string_view function);
+
+    void clear();
+
+    // "qalScan: 2 x3, then 201 always" per function, one a line; "" when nothing is scripted.
+    std::string describe() const;
+
+private:
+    struct Step
+    {
+        int32_t status = 0;
+        uint32_t remaining = 0;
+    };
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::deque<Step>, std::less<>> m_steps;
+};
+
+} // namespace qalsim

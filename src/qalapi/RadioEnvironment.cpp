@@ -1,0 +1,134 @@
+#include "RadioEnvironment.h"
+
+#include "ScenarioLoader.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace qalsim {
+
+namespace {
+
+uint64_t key(const MacAddress& mac)
+{
+    uint64_t k = 0;
+    for (int i = 0; i < 6; ++i)
+        k = (k << 8) | mac.data()[i];
+    return k;
+}
+
+uint64_t nextRandom(uint64_t& state)
+{
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+InfoElementSet elementsOf(const AccessPointSpec& spec, bool withName)
+{
+    InfoElementSet set;
+    if (withName)
+        set.ssid = spec.ssid;
+    const size_t supported = std::min<size_t>(spec.rates.size(), 8);
+    set.supportedRates.assign(spec.rates.begin(),
+                              spec.rates.begin() + static_cast<std::ptrdiff_t>(supported));
+    set.extendedRates.assign(spec.rates.begin() + static_cast<std::ptrdiff_t>(supported), spec.rates.end());
+    set.country = spec.country;
+    set.triplets = spec.triplets;
+    set.wpa = spec.security == Security::Wpa || spec.security == Security::WpaWpa2;
+    set.rsn = spec.security == Security::Wpa2 || spec.security == Security::WpaWpa2;
+    set.wmm = spec.wmm;
+    return set;
+}
+
+} // namespace
+
+LiveAccessPoint RadioEnvironment::makeLive(const AccessPointSpec& spec) const
+{
+    LiveAccessPoint live;
+    live.spec = spec;
+    live.signal = spec.signal;
+    live.beacon = buildInfoElements(elementsOf(spec, !spec.hidden));
+    live.probe = spec.hidden ? buildInfoElements(elementsOf(spec, true)) : live.beacon;
+    live.driftState = key(spec.bssid) ^ (m_seed * 0xD1B54A32D192ED03ull);
+    uint64_t clock = live.driftState;
+    live.clockOffsetMs = nextRandom(clock) % (86400ull * 1000 * 30);
+    return live;
+}
+
+void RadioEnvironment::reset(const std::vector<AccessPointSpec>& accessPoints, uint64_t seed)
+{
+    m_seed = seed;
+    std::vector<LiveAccessPoint> live;
+    live.reserve(accessPoints.size());
+    for (const AccessPointSpec& spec : accessPoints)
+        live.push_back(makeLive(spec));
+    m_accessPoints = std::move(live);
+    reindex();
+}
+
+void RadioEnvironment::add(const AccessPointSpec& spec)
+{
+    if (find(spec.bssid))
+        throw std::invalid_argument("there is an access point with the BSSID " + spec.bssid.text() +
+                                    " already");
+    if (m_accessPoints.size() >= ScenarioLoader::kMaxAccessPoints)
+        throw std::invalid_argument("the radio environment is full");
+    m_accessPoints.push_back(makeLive(spec));
+    m_index[key(spec.bssid)] = m_accessPoints.size() - 1;
+}
+
+bool RadioEnvironment::remove(const MacAddress& bssid)
+{
+    const auto it = m_index.find(key(bssid));
+    if (it == m_index.end())
+        return false;
+    m_accessPoints.erase(m_accessPoints.begin() + static_cast<std::ptrdiff_t>(it->second));
+    reindex();
+    return true;
+}
+
+bool RadioEnvironment::move(const MacAddress& bssid, std::optional<int> signal,
+                            std::optional<uint8_t> channel)
+{
+    const auto it = m_index.find(key(bssid));
+    if (it == m_index.end())
+        return false;
+    LiveAccessPoint& ap = m_accessPoints[it->second];
+    if (signal) {
+        ap.spec.signal = *signal;
+        ap.signal = *signal;
+    }
+    if (channel)
+        ap.spec.channel = *channel;
+    return true;
+}
+
+void RadioEnvironment::drift()
+{
+    for (LiveAccessPoint& ap : m_accessPoints) {
+        if (ap.spec.drift == 0)
+            continue;
+        // A random walk of up to 2 steps a second, held within the drift band around the centre.
+        const int step = static_cast<int>(nextRandom(ap.driftState) % 5) - 2;
+        const int low = std::max(-128, ap.spec.signal - ap.spec.drift);
+        const int high = std::min(127, ap.spec.signal + ap.spec.drift);
+        ap.signal = std::clamp(ap.signal + step, low, high);
+    }
+}
+
+const LiveAccessPoint* RadioEnvironment::find(const MacAddress& bssid) const
+{
+    const auto it = m_index.find(key(bssid));
+    return it == m_index.end() ? nullptr : &m_accessPoints[it->second];
+}
+
+void RadioEnvironment::reindex()
+{
+    m_index.clear();
+    for (size_t i = 0; i < m_accessPoints.size(); ++i)
+        m_index[key(m_accessPoints[i].spec.bssid)] = i;
+}
+
+} // namespace qalsim

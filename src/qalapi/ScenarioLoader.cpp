@@ -1,0 +1,789 @@
+#include "ScenarioLoader.h"
+
+#include "ApiError.h"
+#include "ProfileMemory.h"
+#include "StatusNames.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace qalsim {
+
+namespace {
+
+// A fault at the place of a value; the public functions add the source's name.
+struct Fault
+{
+    json::Position where;
+    std::string what;
+};
+
+[[noreturn]] void fault(const json::Value& at, const std::string& what)
+{
+    throw Fault{at.position(), what};
+}
+
+// The members of one object, taken one by one; whatever is left at the end is unknown.
+class Members
+{
+public:
+    Members(const json::Value& value, std::string context) : m_value(value), m_context(std::move(context))
+    {
+        if (!value.isObject())
+            fault(value, m_context + " must be an object, not " + json::Value::kindName(value.kind()));
+    }
+
+    const json::Value* take(std::string_view key)
+    {
+        m_taken.insert(std::string(key));
+        return m_value.find(key);
+    }
+
+    const json::Value& require(std::string_view key)
+    {
+        const json::Value* v = take(key);
+        if (!v)
+            fault(m_value, m_context + " needs the member \"" + std::string(key) + "\"");
+        return *v;
+    }
+
+    void finish()
+    {
+        for (const json::Member& m : m_value.asObject()) {
+            if (m.key == "comment")
+                continue;
+            if (!m_taken.count(m.key))
+                fault(m.value, "unknown member \"" + m.key + "\" in " + m_context);
+        }
+    }
+
+    const json::Value& value() const { return m_value; }
+
+private:
+    const json::Value& m_value;
+    std::string m_context;
+    std::set<std::string> m_taken;
+};
+
+int64_t integer(const json::Value& v, int64_t low, int64_t high, const std::string& what)
+{
+    if (!v.isNumber() || !v.isInteger())
+        fault(v, what + " must be a whole number");
+    const int64_t n = v.asInt64();
+    if (n < low || n > high)
+        fault(v, what + " must be from " + std::to_string(low) + " to " + std::to_string(high) + ", not " +
+                     std::to_string(n));
+    return n;
+}
+
+bool boolean(const json::Value& v, const std::string& what)
+{
+    if (!v.isBool())
+        fault(v, what + " must be true or false");
+    return v.asBool();
+}
+
+const std::string& text(const json::Value& v, const std::string& what)
+{
+    if (!v.isString())
+        fault(v, what + " must be a string");
+    return v.asString();
+}
+
+// A number given as a JSON number or as a string in decimal or with 0x.
+uint32_t flexibleUnsigned(const json::Value& v, uint32_t high, const std::string& what)
+{
+    if (v.isString()) {
+        const std::string& s = v.asString();
+        const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+        size_t used = 0;
+        unsigned long long n = 0;
+        try {
+            n = std::stoull(hex ? s.substr(2) : s, &used, hex ? 16 : 10);
+        } catch (const std::exception&) {
+            fault(v, what + " must be a number");
+        }
+        if (used != (hex ? s.size() - 2 : s.size()) || s[hex ? 2 : 0] == '-' || s[hex ? 2 : 0] == '+')
+            fault(v, what + " must be a number");
+        if (n > high)
+            fault(v, what + " must be at most " + std::to_string(high));
+        return static_cast<uint32_t>(n);
+    }
+    return static_cast<uint32_t>(integer(v, 0, high, what));
+}
+
+// "1.4.2.0" (each part 0 to 255), or an array of the parts.
+template <size_t N>
+std::array<uint8_t, N> dotted(const json::Value& v, const std::string& what)
+{
+    std::array<uint8_t, N> parts{};
+    const std::string form = what + " must be " + std::to_string(N) + " numbers from 0 to 255, like \"" +
+                             (N == 4 ? "1.4.0.0" : "1.0.3") + "\"";
+    if (v.isArray()) {
+        if (v.asArray().size() != N)
+            fault(v, form);
+        for (size_t i = 0; i < N; ++i)
+            parts[i] = static_cast<uint8_t>(integer(v.asArray()[i], 0, 255, what));
+        return parts;
+    }
+    if (!v.isString())
+        fault(v, form);
+    std::istringstream in(v.asString());
+    for (size_t i = 0; i < N; ++i) {
+        int part = -1;
+        char dot = '.';
+        if (i > 0)
+            in >> dot;
+        if (!(in >> part) || dot != '.' || part < 0 || part > 255)
+            fault(v, form);
+        parts[i] = static_cast<uint8_t>(part);
+    }
+    if (in.peek() != std::char_traits<char>::eof())
+        fault(v, form);
+    return parts;
+}
+
+MacAddress mac(const json::Value& v, const std::string& what)
+{
+    try {
+        return MacAddress::parse(text(v, what));
+    } catch (const std::invalid_argument& e) {
+        fault(v, what + ": " + e.what());
+    }
+}
+
+std::vector<uint8_t> hexBytes(const json::Value& v, const std::string& what)
+{
+    const std::string& s = text(v, what);
+    std::vector<uint8_t> out;
+    if (s.size() % 2 != 0)
+        fault(v, what + " must be an even number of hexadecimal digits");
+    for (size_t i = 0; i < s.size(); i += 2) {
+        const std::string pair = s.substr(i, 2);
+        if (!std::isxdigit(static_cast<unsigned char>(pair[0])) ||
+            !std::isxdigit(static_cast<unsigned char>(pair[1])))
+            fault(v, what + " must be hexadecimal digits");
+        out.push_back(static_cast<uint8_t>(std::stoul(pair, nullptr, 16)));
+    }
+    return out;
+}
+
+// The network name: "ssid" as text (its UTF-8 bytes) or "ssidHex" as raw bytes.
+std::vector<uint8_t> networkName(Members& m, const std::string& context, bool required)
+{
+    const json::Value* plain = m.take("ssid");
+    const json::Value* hex = m.take("ssidHex");
+    if (plain && hex)
+        fault(*hex, context + " has both \"ssid\" and \"ssidHex\"; give one");
+    if (!plain && !hex) {
+        if (required)
+            fault(m.value(), context + " needs \"ssid\" or \"ssidHex\"");
+        return {};
+    }
+    std::vector<uint8_t> name;
+    if (plain) {
+        const std::string& s = text(*plain, "ssid");
+        name.assign(s.begin(), s.end());
+    } else {
+        name = hexBytes(*hex, "ssidHex");
+    }
+    if (name.size() > 32)
+        fault(plain ? *plain : *hex,
+              "a network name has at most 32 bytes, this one " + std::to_string(name.size()));
+    return name;
+}
+
+std::vector<uint8_t> rateList(const json::Value& v, const std::string& what)
+{
+    if (!v.isArray() || v.asArray().empty())
+        fault(v, what + " must be a list of rates in Mbit/s, like [1, 2, 5.5, 11]");
+    std::vector<uint8_t> units;
+    for (const json::Value& r : v.asArray()) {
+        if (!r.isNumber())
+            fault(r, what + ": a rate must be a number of Mbit/s");
+        const double twice = r.asDouble() * 2;
+        if (twice < 1 || twice > 127 || twice != std::floor(twice))
+            fault(r, what + ": a rate must be a multiple of 0.5 Mbit/s from 0.5 to 63.5");
+        units.push_back(static_cast<uint8_t>(twice));
+    }
+    return units;
+}
+
+std::vector<uint8_t> defaultRates(uint32_t typeCode)
+{
+    // Basic rates carry 0x80: 1 and 2 Mbit/s (b, g), or 6, 12 and 24 Mbit/s (a).
+    switch (typeCode) {
+    case 0:
+        return {0x82, 0x84, 0x8B, 0x96};
+    case 2:
+        return {0x8C, 0x12, 0x98, 0x24, 0xB0, 0x48, 0x60, 0x6C};
+    default:
+        return {0x82, 0x84, 0x8B, 0x96, 0x0C, 0x12, 0x18, 0x24, 0x30, 0x48, 0x60, 0x6C};
+    }
+}
+
+Security security(const json::Value& v)
+{
+    const std::string& s = text(v, "security");
+    if (s == "open")
+        return Security::Open;
+    if (s == "wep")
+        return Security::Wep;
+    if (s == "wpa")
+        return Security::Wpa;
+    if (s == "wpa2")
+        return Security::Wpa2;
+    if (s == "wpa/wpa2")
+        return Security::WpaWpa2;
+    fault(v, "security must be \"open\", \"wep\", \"wpa\", \"wpa2\" or \"wpa/wpa2\", not \"" + s + "\"");
+}
+
+std::vector<uint8_t> key(const json::Value& v, const std::string& what)
+{
+    const auto parsed = ScenarioLoader::parseKey(text(v, what));
+    if (!parsed)
+        fault(v, what + " must be 5 or 13 characters, or 10 or 26 hexadecimal digits");
+    return *parsed;
+}
+
+uint16_t capabilityFor(const AccessPointSpec& ap, bool qos)
+{
+    uint16_t bits = ap.adhoc ? 0x0002 : 0x0001;
+    if (ap.security != Security::Open)
+        bits |= 0x0010;
+    if (ap.typeCode != 2)
+        bits |= 0x0020; // short preamble, a DSSS feature
+    if (ap.typeCode == 1)
+        bits |= 0x0400; // short slot time, an ERP feature
+    if (qos)
+        bits |= 0x0200;
+    return bits;
+}
+
+AccessPointSpec readAccessPoint(const json::Value& v)
+{
+    Members m(v, "an access point");
+    AccessPointSpec ap;
+    ap.bssid = mac(m.require("bssid"), "bssid");
+    ap.ssid = networkName(m, "an access point", true);
+    if (const auto* h = m.take("hidden"))
+        ap.hidden = boolean(*h, "hidden");
+    ap.channel = static_cast<uint8_t>(integer(m.require("channel"), 1, 200, "channel"));
+    if (const auto* mode = m.take("mode")) {
+        const std::string& s = text(*mode, "mode");
+        if (s != "infrastructure" && s != "adhoc")
+            fault(*mode, "mode must be \"infrastructure\" or \"adhoc\"");
+        ap.adhoc = s == "adhoc";
+    }
+    ap.typeCode = ap.channel > 14 ? 2 : 1;
+    if (const auto* phy = m.take("phy")) {
+        const std::string& s = text(*phy, "phy");
+        if (s == "b")
+            ap.typeCode = 0;
+        else if (s == "g")
+            ap.typeCode = 1;
+        else if (s == "a")
+            ap.typeCode = 2;
+        else
+            fault(*phy, "phy must be \"b\", \"g\" or \"a\"");
+    }
+    if (const auto* i = m.take("indicator"))
+        ap.indicator = boolean(*i, "indicator");
+    if (const auto* s = m.take("signal"))
+        ap.signal = static_cast<int>(integer(*s, -128, 127, "signal"));
+    if (const auto* d = m.take("drift"))
+        ap.drift = static_cast<int>(integer(*d, 0, 100, "drift"));
+    if (const auto* n = m.take("noise"))
+        ap.noiseDbm = static_cast<int>(integer(*n, -128, 0, "noise"));
+    if (const auto* b = m.take("beaconInterval"))
+        ap.beaconInterval = static_cast<uint16_t>(integer(*b, 1, 65535, "beaconInterval"));
+    if (const auto* s = m.take("security"))
+        ap.security = security(*s);
+    if (const auto* k = m.take("wepKey")) {
+        if (ap.security != Security::Wep)
+            fault(*k, "wepKey needs \"security\": \"wep\"");
+        ap.wepKey = key(*k, "wepKey");
+    } else if (ap.security == Security::Wep) {
+        fault(v, "an access point with \"security\": \"wep\" needs a \"wepKey\"");
+    }
+    if (const auto* w = m.take("wmm"))
+        ap.wmm = boolean(*w, "wmm");
+
+    ap.rates = defaultRates(ap.typeCode);
+    if (const auto* r = m.take("rates")) {
+        ap.rates = rateList(*r, "rates");
+        std::vector<uint8_t> basic;
+        if (const auto* b = m.take("basicRates"))
+            basic = rateList(*b, "basicRates");
+        for (uint8_t unit : basic) {
+            auto it = std::find(ap.rates.begin(), ap.rates.end(), unit);
+            if (it == ap.rates.end())
+                fault(*m.take("basicRates"), "basicRates must be rates of the \"rates\" list");
+            *it |= 0x80;
+        }
+        if (ap.rates.size() > 8 + 255)
+            fault(*r, "too many rates");
+    } else if (const auto* b = m.take("basicRates")) {
+        fault(*b, "basicRates needs a \"rates\" list");
+    }
+
+    if (const auto* c = m.take("country")) {
+        std::string code = text(*c, "country");
+        if (code.size() == 2)
+            code += ' ';
+        const char env = code.size() == 3 ? code[2] : '?';
+        if (code.size() != 3 || !std::isupper(static_cast<unsigned char>(code[0])) ||
+            !std::isupper(static_cast<unsigned char>(code[1])) ||
+            (env != ' ' && env != 'I' && env != 'O' && env != 'X'))
+            fault(*c, "country must be two capital letters, optionally followed by ' ', 'I', 'O' or 'X'");
+        ap.country = code;
+    }
+    if (const auto* t = m.take("triplets")) {
+        if (ap.country.empty())
+            fault(*t, "triplets need a \"country\"");
+        if (!t->isArray())
+            fault(*t, "triplets must be a list of [first channel, number of channels, maximum power in dBm]");
+        if (t->asArray().size() > 84)
+            fault(*t, "a country element has room for at most 84 triplets");
+        for (const json::Value& triplet : t->asArray()) {
+            if (!triplet.isArray() || triplet.asArray().size() != 3)
+                fault(triplet, "a triplet is [first channel, number of channels, maximum power in dBm]");
+            const json::Array& parts = triplet.asArray();
+            ap.triplets.push_back({static_cast<uint8_t>(integer(parts[0], 1, 200, "first channel")),
+                                   static_cast<uint8_t>(integer(parts[1], 0, 255, "number of channels")),
+                                   static_cast<int8_t>(integer(parts[2], -128, 127, "maximum power"))});
+        }
+    }
+    bool qos = ap.wmm;
+    if (const auto* q = m.take("qos"))
+        qos = boolean(*q, "qos");
+    ap.capability = capabilityFor(ap, qos);
+    if (const auto* c = m.take("capability"))
+        ap.capability = static_cast<uint16_t>(flexibleUnsigned(*c, 0xFFFF, "capability"));
+    m.finish();
+    return ap;
+}
+
+NicInfo readNic(const json::Value& v)
+{
+    Members m(v, "\"nic\"");
+    NicInfo nic;
+    if (const auto* x = m.take("mac"))
+        nic.mac = mac(*x, "mac");
+    if (const auto* x = m.take("firmwareVersion"))
+        nic.firmwareVersion = dotted<4>(*x, "firmwareVersion");
+    if (const auto* x = m.take("firmwareName")) {
+        nic.firmwareName = text(*x, "firmwareName");
+        if (nic.firmwareName.size() > QAL_NIC_FIRMWARE_NAME_SIZE - 1)
+            fault(*x, "firmwareName has room for 31 bytes");
+    }
+    if (const auto* x = m.take("pciIds")) {
+        if (!x->isArray() || x->asArray().size() != 4)
+            fault(*x, "pciIds must be four numbers: vendor, device, subsystem vendor, subsystem");
+        for (size_t i = 0; i < 4; ++i)
+            nic.pciIds[i] =
+                static_cast<uint16_t>(flexibleUnsigned(x->asArray()[i], 0xFFFF, "a PCI identifier"));
+    }
+    if (const auto* x = m.take("revision"))
+        nic.revision = static_cast<uint8_t>(integer(*x, 0, 255, "revision"));
+    if (const auto* x = m.take("radioVersion"))
+        nic.radioVersion = dotted<3>(*x, "radioVersion");
+    if (const auto* x = m.take("serial")) {
+        nic.serial = text(*x, "serial");
+        if (nic.serial.size() > QAL_NIC_SERIAL_SIZE - 1)
+            fault(*x, "serial has room for 21 bytes");
+    }
+    m.finish();
+    return nic;
+}
+
+AdapterSpec readAdapter(const json::Value& v)
+{
+    Members m(v, "\"adapter\"");
+    AdapterSpec a;
+    if (const auto* x = m.take("present"))
+        a.present = boolean(*x, "present");
+    if (const auto* x = m.take("driverVersion")) {
+        if (x->isString() && x->asString().find('.') != std::string::npos) {
+            const auto parts = dotted<4>(*x, "driverVersion");
+            a.driverVersion = static_cast<uint32_t>(parts[0]) << 24 | static_cast<uint32_t>(parts[1]) << 16 |
+                              static_cast<uint32_t>(parts[2]) << 8 | parts[3];
+        } else {
+            a.driverVersion = flexibleUnsigned(*x, 0xFFFFFFFF, "driverVersion");
+        }
+    }
+    if (const auto* x = m.take("radioSwitch"))
+        a.radioSwitch = boolean(*x, "radioSwitch");
+    if (const auto* x = m.take("radio"))
+        a.radioOn = boolean(*x, "radio");
+    if (const auto* x = m.take("wzcPresent"))
+        a.wzcPresent = boolean(*x, "wzcPresent");
+    if (const auto* x = m.take("scanDelayMs"))
+        a.scanDelayMs = static_cast<uint32_t>(integer(*x, 0, 60000, "scanDelayMs"));
+    if (const auto* x = m.take("trafficBytesPerSecond"))
+        a.trafficBytesPerSecond = static_cast<uint32_t>(integer(*x, 0, 100000000, "trafficBytesPerSecond"));
+    if (const auto* x = m.take("channels")) {
+        if (!x->isArray())
+            fault(*x, "channels must be a list of channel numbers");
+        a.channels.clear();
+        for (const json::Value& c : x->asArray()) {
+            const auto n = static_cast<uint32_t>(integer(c, 0, 200, "a channel"));
+            if (std::find(a.channels.begin(), a.channels.end(), n) != a.channels.end())
+                fault(c, "channel " + std::to_string(n) + " is listed twice");
+            a.channels.push_back(n);
+        }
+    }
+    if (const auto* x = m.take("nic"))
+        a.nic = readNic(*x);
+    m.finish();
+    return a;
+}
+
+// A small, fixed pseudo-random sequence (splitmix64), so that a generated scenario is the same
+// on every run and every machine.
+class Sequence
+{
+public:
+    explicit Sequence(uint64_t seed) : m_state(seed) {}
+    uint64_t next()
+    {
+        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int64_t between(int64_t low, int64_t high) // inclusive
+    {
+        return low + static_cast<int64_t>(next() % static_cast<uint64_t>(high - low + 1));
+    }
+
+private:
+    uint64_t m_state;
+};
+
+void generate(const json::Value& v, std::vector<AccessPointSpec>& out)
+{
+    Members m(v, "\"generate\"");
+    const auto count =
+        static_cast<size_t>(integer(m.require("count"), 0, ScenarioLoader::kMaxAccessPoints, "count"));
+    uint64_t seed = 1;
+    if (const auto* x = m.take("seed"))
+        seed = static_cast<uint64_t>(integer(*x, 0, INT64_MAX, "seed"));
+    std::string prefix = "Net";
+    if (const auto* x = m.take("prefix")) {
+        prefix = text(*x, "prefix");
+        if (prefix.size() > 24)
+            fault(*x, "prefix has room for 24 bytes");
+    }
+    size_t networks = std::max<size_t>(1, count / 3);
+    if (const auto* x = m.take("networks"))
+        networks = static_cast<size_t>(integer(*x, 1, 100000, "networks"));
+    std::vector<uint8_t> channels{1, 6, 11};
+    if (const auto* x = m.take("channels")) {
+        if (!x->isArray() || x->asArray().empty())
+            fault(*x, "channels must be a list of channel numbers");
+        channels.clear();
+        for (const json::Value& c : x->asArray())
+            channels.push_back(static_cast<uint8_t>(integer(c, 1, 200, "a channel")));
+    }
+    int low = 3, high = 100;
+    if (const auto* x = m.take("signal")) {
+        if (!x->isArray() || x->asArray().size() != 2)
+            fault(*x, "signal must be [lowest, highest]");
+        low = static_cast<int>(integer(x->asArray()[0], -128, 127, "lowest signal"));
+        high = static_cast<int>(integer(x->asArray()[1], low, 127, "highest signal"));
+    }
+    int drift = 3;
+    if (const auto* x = m.take("drift"))
+        drift = static_cast<int>(integer(*x, 0, 100, "drift"));
+    std::vector<Security> securities{Security::Open, Security::Wep, Security::Wpa2, Security::WpaWpa2};
+    if (const auto* x = m.take("securities")) {
+        if (!x->isArray() || x->asArray().empty())
+            fault(*x, "securities must be a list like [\"open\", \"wpa2\"]");
+        securities.clear();
+        for (const json::Value& s : x->asArray())
+            securities.push_back(security(s));
+    }
+    size_t hiddenEvery = 0;
+    if (const auto* x = m.take("hiddenEvery"))
+        hiddenEvery = static_cast<size_t>(integer(*x, 0, 100000, "hiddenEvery"));
+    m.finish();
+
+    if (out.size() + count > ScenarioLoader::kMaxAccessPoints)
+        fault(v, "a scenario has room for " + std::to_string(ScenarioLoader::kMaxAccessPoints) +
+                     " access points");
+    Sequence random(seed);
+    for (size_t i = 0; i < count; ++i) {
+        AccessPointSpec ap;
+        const uint8_t bytes[6] = {0x02,
+                                  0x67,
+                                  static_cast<uint8_t>(seed),
+                                  static_cast<uint8_t>(i >> 16),
+                                  static_cast<uint8_t>(i >> 8),
+                                  static_cast<uint8_t>(i)};
+        ap.bssid = MacAddress(bytes);
+        // Every network gets its own security, so that all access points of one name agree.
+        const size_t network = static_cast<size_t>(random.next() % networks);
+        char number[24];
+        std::snprintf(number, sizeof number, "-%03zu", network + 1);
+        const std::string name = prefix + number;
+        ap.ssid.assign(name.begin(), name.end());
+        ap.hidden = hiddenEvery != 0 && network % hiddenEvery == hiddenEvery - 1;
+        ap.channel = channels[random.next() % channels.size()];
+        ap.typeCode = ap.channel > 14 ? 2 : 1;
+        ap.signal = static_cast<int>(random.between(low, high));
+        ap.drift = drift;
+        ap.security = securities[Sequence(seed ^ (network * 0x9E37u)).next() % securities.size()];
+        if (ap.security == Security::Wep) {
+            Sequence keyBytes(seed + network);
+            for (int k = 0; k < 5; ++k)
+                ap.wepKey.push_back(static_cast<uint8_t>(keyBytes.next()));
+        }
+        ap.wmm = ap.security == Security::Wpa2 || ap.security == Security::WpaWpa2;
+        ap.rates = defaultRates(ap.typeCode);
+        ap.capability = capabilityFor(ap, ap.wmm);
+        out.push_back(std::move(ap));
+    }
+}
+
+ProfileSeed readProfile(const json::Value& v)
+{
+    Members m(v, "a profile");
+    ProfileSeed p;
+    p.ssid = networkName(m, "a profile", true);
+    if (p.ssid.empty())
+        fault(v, "a profile needs a network name");
+    if (const auto* x = m.take("name"))
+        p.name = text(*x, "name");
+    if (const auto* x = m.take("bssid"))
+        p.bssid = mac(*x, "bssid");
+    if (const auto* x = m.take("mode")) {
+        if (x->isString()) {
+            const std::string& s = x->asString();
+            if (s == "infrastructure")
+                p.networkMode = 0;
+            else if (s == "adhoc")
+                p.networkMode = 1;
+            else if (s == "adhoc-channel")
+                p.networkMode = 2;
+            else
+                fault(*x, "mode must be \"infrastructure\", \"adhoc\" or \"adhoc-channel\"");
+        } else {
+            p.networkMode = static_cast<int32_t>(integer(*x, 0, 2, "mode"));
+        }
+    }
+    if (const auto* x = m.take("channel"))
+        p.channel = static_cast<uint32_t>(integer(*x, 0, 200, "channel"));
+    if (const auto* x = m.take("auth")) {
+        const std::string& s = text(*x, "auth");
+        if (s != "open" && s != "shared")
+            fault(*x, "auth must be \"open\" or \"shared\"");
+        p.authMode = s == "shared" ? 1 : 0;
+    }
+    if (const auto* x = m.take("advancedLevel"))
+        p.advancedLevel = static_cast<int32_t>(integer(*x, 1, 5, "advancedLevel"));
+    size_t keySize = 0;
+    if (const auto* x = m.take("keys")) {
+        if (!x->isArray() || x->asArray().size() > 4)
+            fault(*x, "keys must be a list of up to four keys (null for a key that is not set)");
+        for (size_t k = 0; k < x->asArray().size(); ++k) {
+            const json::Value& entry = x->asArray()[k];
+            if (entry.isNull())
+                continue;
+            p.keys[k] = key(entry, "a key");
+            if (keySize != 0 && p.keys[k].size() != keySize)
+                fault(entry, "all keys of a profile have the same size");
+            keySize = p.keys[k].size();
+        }
+    }
+    if (const auto* x = m.take("defaultKey"))
+        p.defaultKey = static_cast<uint32_t>(integer(*x, 0, 3, "defaultKey"));
+    std::string kind = keySize ? "wep" : "none";
+    const json::Value* securityValue = m.take("security");
+    if (securityValue)
+        kind = text(*securityValue, "security");
+    if (kind == "none")
+        p.wepMode = 0;
+    else if (kind == "wep")
+        p.wepMode = keySize == 13 ? 2 : 1;
+    else if (kind == "other")
+        p.wepMode = QAL_WEP_MODE_OTHER;
+    else
+        fault(*securityValue, "security must be \"none\", \"wep\" or \"other\"");
+    if (p.wepMode == 1 || p.wepMode == 2) {
+        if (keySize == 0)
+            fault(v, "a WEP profile needs keys");
+        if (p.keys[p.defaultKey].empty())
+            fault(v, "the default key of a WEP profile must be set");
+    }
+    m.finish();
+    return p;
+}
+
+TimedEvent readEvent(const json::Value& v)
+{
+    Members m(v, "an event");
+    TimedEvent e;
+    e.atMs = static_cast<uint64_t>(integer(m.require("at"), 0, INT64_MAX / 2, "at"));
+    const json::Value& actionValue = m.require("action");
+    const std::string& action = text(actionValue, "action");
+    if (action == "add-ap") {
+        e.kind = TimedEvent::Kind::AddAccessPoint;
+        e.accessPoint = readAccessPoint(m.require("accessPoint"));
+    } else if (action == "remove-ap") {
+        e.kind = TimedEvent::Kind::RemoveAccessPoint;
+        e.bssid = mac(m.require("bssid"), "bssid");
+    } else if (action == "move-ap") {
+        e.kind = TimedEvent::Kind::MoveAccessPoint;
+        e.bssid = mac(m.require("bssid"), "bssid");
+        if (const auto* x = m.take("signal"))
+            e.signal = static_cast<int>(integer(*x, -128, 127, "signal"));
+        if (const auto* x = m.take("channel"))
+            e.channel = static_cast<uint8_t>(integer(*x, 1, 200, "channel"));
+        if (!e.signal && !e.channel)
+            fault(v, "move-ap needs \"signal\" or \"channel\"");
+    } else if (action == "unplug") {
+        e.kind = TimedEvent::Kind::Unplug;
+    } else if (action == "plug") {
+        e.kind = TimedEvent::Kind::Plug;
+    } else if (action == "radio-switch") {
+        e.kind = TimedEvent::Kind::RadioSwitch;
+        e.on = boolean(m.require("on"), "on");
+    } else if (action == "hold") {
+        e.kind = TimedEvent::Kind::Hold;
+    } else if (action == "unhold") {
+        e.kind = TimedEvent::Kind::Unhold;
+    } else if (action == "wzc-take") {
+        e.kind = TimedEvent::Kind::WzcTake;
+    } else if (action == "wzc-release") {
+        e.kind = TimedEvent::Kind::WzcRelease;
+    } else {
+        fault(actionValue,
+              "unknown action \"" + action +
+                  "\" (known: add-ap, remove-ap, move-ap, unplug, plug, radio-switch, hold, unhold, "
+                  "wzc-take, wzc-release)");
+    }
+    m.finish();
+    return e;
+}
+
+Scenario readScenario(const json::Value& root)
+{
+    Members m(root, "the scenario");
+    Scenario s;
+    if (const auto* x = m.take("name"))
+        s.name = text(*x, "name");
+    if (const auto* x = m.take("description"))
+        s.description = text(*x, "description");
+    if (const auto* x = m.take("seed"))
+        s.seed = static_cast<uint64_t>(integer(*x, 0, INT64_MAX, "seed"));
+    if (const auto* x = m.take("adapter"))
+        s.adapter = readAdapter(*x);
+    std::set<std::string> bssids;
+    auto checkUnique = [&bssids](const AccessPointSpec& ap, const json::Value& at) {
+        if (!bssids.insert(ap.bssid.text()).second)
+            fault(at, "the BSSID " + ap.bssid.text() + " is used twice");
+    };
+    if (const auto* x = m.take("accessPoints")) {
+        if (!x->isArray())
+            fault(*x, "accessPoints must be a list");
+        if (x->asArray().size() > ScenarioLoader::kMaxAccessPoints)
+            fault(*x, "a scenario has room for " + std::to_string(ScenarioLoader::kMaxAccessPoints) +
+                          " access points");
+        for (const json::Value& ap : x->asArray()) {
+            s.accessPoints.push_back(readAccessPoint(ap));
+            checkUnique(s.accessPoints.back(), ap);
+        }
+    }
+    if (const auto* x = m.take("generate")) {
+        const size_t first = s.accessPoints.size();
+        generate(*x, s.accessPoints);
+        for (size_t i = first; i < s.accessPoints.size(); ++i)
+            checkUnique(s.accessPoints[i], *x);
+    }
+    if (const auto* x = m.take("profiles")) {
+        if (!x->isArray())
+            fault(*x, "profiles must be a list");
+        std::vector<ProfileSeed> seeds;
+        for (const json::Value& p : x->asArray())
+            seeds.push_back(readProfile(p));
+        try {
+            ProfileMemory memory;
+            memory.replace(seeds, s.adapter.channels);
+        } catch (const ApiError& e) {
+            fault(*x, "the adapter refuses these profiles: " + std::string(StatusNames::name(e.status())));
+        }
+        s.profiles = std::move(seeds);
+    }
+    if (const auto* x = m.take("events")) {
+        if (!x->isArray())
+            fault(*x, "events must be a list");
+        for (const json::Value& e : x->asArray())
+            s.events.push_back(readEvent(e));
+        std::stable_sort(s.events.begin(), s.events.end(),
+                         [](const TimedEvent& a, const TimedEvent& b) { return a.atMs < b.atMs; });
+    }
+    m.finish();
+    return s;
+}
+
+template <typename Read>
+auto guarded(const std::string& source, Read read)
+{
+    try {
+        return read();
+    } catch (const Fault& f) {
+        throw ScenarioError(source, f.where.line, f.where.column, f.what);
+    } catch (const json::ParseError& e) {
+        throw ScenarioError(source, e.line(), e.column(), e.reason());
+    } catch (const json::TypeError& e) {
+        throw ScenarioError(source, e.line(), e.column(), e.reason());
+    }
+}
+
+} // namespace
+
+Scenario ScenarioLoader::loadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw ScenarioError(path, 0, 0, "cannot read the file");
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad())
+        throw ScenarioError(path, 0, 0, "cannot read the file");
+    return loadText(content.str(), path);
+}
+
+Scenario ScenarioLoader::loadText(std::string_view text, const std::string& sourceName)
+{
+    return guarded(sourceName, [&] { return readScenario(json::parse(text)); });
+}
+
+AccessPointSpec ScenarioLoader::accessPoint(const json::Value& value, const std::string& sourceName)
+{
+    return guarded(sourceName, [&] { return readAccessPoint(value); });
+}
+
+std::optional<std::vector<uint8_t>> ScenarioLoader::parseKey(std::string_view text)
+{
+    if (text.size() == 5 || text.size() == 13)
+        return std::vector<uint8_t>(text.begin(), text.end());
+    if (text.size() != 10 && text.size() != 26)
+        return std::nullopt;
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        if (!std::isxdigit(static_cast<unsigned char>(text[i])) ||
+            !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
+            return std::nullopt;
+        bytes.push_back(static_cast<uint8_t>(std::stoul(std::string(text.substr(i, 2)), nullptr, 16)));
+    }
+    return bytes;
+}
+
+} // namespace qalsim

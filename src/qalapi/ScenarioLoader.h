@@ -1,0 +1,36 @@
+#pragma once
+// Reads scenario files (JSON, schema in docs/scenarios.md) into a Scenario. Every fault names
+// the source, the line and column of the value at fault, and what is wrong with it; unknown
+// members are faults too, so that a misspelt key does not pass unnoticed.
+
+#include "Json.h"
+#include "Scenario.h"
+#include "ScenarioError.h"
+
+#include <string>
+#include <string_view>
+
+namespace qalsim {
+
+class ScenarioLoader
+{
+public:
+    // Throws ScenarioError; an unreadable file is named with the reason.
+    static Scenario loadFile(const std::string& path);
+
+    // Throws ScenarioError naming sourceName.
+    static Scenario loadText(std::string_view text, const std::string& sourceName);
+
+    // One access point in the schema of the scenario's "accessPoints" entries (qalsim's
+    // "ap add" uses it). Throws ScenarioError naming sourceName.
+    static AccessPointSpec accessPoint(const json::Value& value, const std::string& sourceName);
+
+    // Parses a key as scenarios write it: 5 or 13 characters taken as they are, or 10 or 26
+    // hexadecimal digits. Nothing for anything else.
+    static std::optional<std::vector<uint8_t>> parseKey(std::string_view text);
+
+    // The largest number of access points a scenario may describe, generated ones included.
+    static constexpr size_t kMaxAccessPoints = 20000;
+};
+
+} // namespace qalsim
