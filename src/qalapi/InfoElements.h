@@ -83,8 +83,9 @@ std::vector<uint8_t> buildInfoElements(const InfoElementSet& set);
 // truncated: it and everything after it count as absent. A malformed element counts as absent:
 // an SSID longer than 32 bytes, a rate element of length 0, a country element shorter than its
 // 3-byte string, an RSN or WPA element whose version is not 1 or whose fields or suite lists are
-// cut short, a WMM element too short for its subtype or with a version other than 1. The first
-// well-formed copy of an element wins; later copies are ignored.
+// cut short, a WMM element too short for its subtype, with a version other than 1 or with a
+// subtype other than the information (0) and parameter (1) elements. The first well-formed copy
+// of an element wins; later copies are ignored.
 //
 // Status: 0 when the SSID, supported-rates and country elements were all found, 17 when any of
 // them is absent (the other outputs are still valid), 1 as described above.
