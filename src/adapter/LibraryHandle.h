@@ -8,6 +8,7 @@
 // status like any other library call.
 
 #include "app/QalapiError.h"
+#include "qalapi.h"
 
 #include <cstdint>
 
@@ -42,8 +43,16 @@ public:
         m_handle = 0;
     }
 
+    // Lets go of a handle that the library has closed already (closing an adapter closes its
+    // monitors with it), so that nobody closes it a second time.
+    void Abandon() { m_handle = 0; }
+
 private:
     static constexpr std::uint32_t kInvalid = 0xFFFFFFFFu;
 
     std::uint32_t m_handle = 0;
 };
+
+using CAdapterHandle = CLibraryHandle<&qalCloseAdapter>;
+using CMonitorHandle = CLibraryHandle<&qalCloseMonitor>;
+using CDeviceMonitorHandle = CLibraryHandle<&qalCloseDeviceMonitorCallback>;

@@ -1,0 +1,69 @@
+// The main dialog's handlers of the radio and scan notifications that the monitor callback posts.
+
+#include "adapter/RadioNfy.h"
+#include "adapter/ScanNfy.h"
+#include "platform/Clock.h"
+#include "ui/main/KivDlg.h"
+
+#include <memory>
+#include <vector>
+
+LRESULT CKivDlg::OnRadioNotify(WPARAM wParam, LPARAM lParam)
+{
+    const std::unique_ptr<CObject> object(reinterpret_cast<CObject*>(wParam));
+    // lParam 1: the radio could not be switched on; the state has not changed.
+    if (lParam == 1) {
+        return 0;
+    }
+    const auto* radio = DYNAMIC_DOWNCAST(CRadioNfy, object.get());
+    if (radio == nullptr) {
+        return 0;
+    }
+    m_bRadioOn = radio->m_radioOn;
+    refreshTrayPicture();
+    // The first radio event after a reset only tells the state. A later one that reports the
+    // radio on means it was off meanwhile, so the adapter is given its profiles again and the
+    // networks around are looked for anew, once the radio has settled.
+    if (m_bRadioOn && m_bRadioEventSeen) {
+        Sleep(kRadioRewriteDelayMs);
+        saveProfiles();
+        enableApplyButton(m_bWzcChangePending);
+        StartUserScan();
+    }
+    m_bRadioEventSeen = true;
+    UpdateRefreshButton();
+    return 0;
+}
+
+LRESULT CKivDlg::OnScanNotify(WPARAM wParam, LPARAM lParam)
+{
+    const std::unique_ptr<CObject> object(reinterpret_cast<CObject*>(wParam));
+    if (lParam == 1) {
+        m_bUserScanPending = false;
+        m_bTimerScanPending = false;
+        UpdateRefreshButton();
+        return 0;
+    }
+    if (!m_bTimerScanPending && !m_bUserScanPending) {
+        return 0;
+    }
+    // One result answers one request; the timer's scan is answered first.
+    if (m_bTimerScanPending) {
+        m_bTimerScanPending = false;
+    } else {
+        m_bUserScanPending = false;
+    }
+    if (const auto* scan = DYNAMIC_DOWNCAST(CScanNfy, object.get())) {
+        const std::vector<CBssEntry> entries = scan->m_entries;
+        for (const CBssEntry& entry : entries) {
+            const bool current = entry.ssid() == m_connectedNetworkName;
+            const bool hasProfile = hasProfileFor(entry.ssid());
+            addOrUpdateNetwork(entry, current, hasProfile);
+            if (hasProfile) {
+                applyScanEntryToProfiles(entry);
+            }
+        }
+    }
+    UpdateRefreshButton();
+    return 0;
+}

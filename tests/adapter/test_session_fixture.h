@@ -1,0 +1,152 @@
+#pragma once
+// The main dialog with its adapter session, built from the resource library's template against
+// the simulated adapter in test mode (virtual library time, callbacks delivered on demand) and
+// the platform's virtual clock, so that every sleep is recorded instead of waited for.
+
+#include "ResourceModuleScope.h"
+
+#include "app/Kiv2App.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageQueue.h"
+#include "ui/main/KivDlg.h"
+
+#include "qalapi_sim.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// The dialog's session state, for the tests' eyes only.
+struct KivDlgTestAccess
+{
+    static std::uint32_t adapter(const CKivDlg& d) { return d.m_adapter.Get(); }
+    static std::uint32_t monitor(const CKivDlg& d) { return d.m_monitor.Get(); }
+    static std::uint32_t deviceMonitor(const CKivDlg& d) { return d.m_deviceMonitor.Get(); }
+    static bool& radioOn(CKivDlg& d) { return d.m_bRadioOn; }
+    static bool& deviceEventSeen(CKivDlg& d) { return d.m_bDeviceEventSeen; }
+    static bool& radioEventSeen(CKivDlg& d) { return d.m_bRadioEventSeen; }
+    static bool& deviceHeld(CKivDlg& d) { return d.m_bDeviceHeld; }
+    static bool& timerScanPending(CKivDlg& d) { return d.m_bTimerScanPending; }
+    static bool& userScanPending(CKivDlg& d) { return d.m_bUserScanPending; }
+    static bool& windowVisible(CKivDlg& d) { return d.m_bWindowVisible; }
+    static bool& wzcManaging(CKivDlg& d) { return d.m_bWzcManaging; }
+};
+
+namespace session_test {
+
+inline CKiv2App& application()
+{
+    static CKiv2App app;
+    return app;
+}
+
+// The last recorded call of `function`, or a zeroed record when there is none.
+inline QalSimCall lastCall(const char* function)
+{
+    QalSimCall found{};
+    const std::uint32_t total = qalSimCallCount(nullptr);
+    for (std::uint32_t i = 0; i < total; ++i) {
+        QalSimCall call{};
+        if (qalSimGetCall(i, &call) == eQALAPI_STATUS_SUCCESS && std::string(call.function) == function) {
+            found = call;
+        }
+    }
+    return found;
+}
+
+class SessionTest : public ::testing::Test
+{
+protected:
+    using Access = KivDlgTestAccess;
+
+    static void SetUpTestSuite()
+    {
+        // The machine store is an empty folder of our own: the wireless service is not installed.
+        static const std::string machineStore = [] {
+            const auto folder =
+                std::filesystem::temp_directory_path() / ("kiv-session-test-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(folder);
+            return folder.string();
+        }();
+        ::setenv("KIV_MACHINE_REGISTRY", machineStore.c_str(), 1);
+        application();
+        static char name[] = "kiv_session_test";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(AfxWinInit(1, argv));
+        MessageBoxSeam::enable();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS);
+        SetClock(&m_clock);
+        m_resources = std::make_unique<ResourceModuleScope>("kivres.so");
+        MessageBoxSeam::takeCalls();
+    }
+
+    void TearDown() override
+    {
+        if (m_dialog != nullptr && m_dialog->m_hWnd != nullptr) {
+            m_dialog->DestroyWindow();
+        }
+        m_dialog.reset();
+        AfxPumpMessages();
+        SetClock(nullptr);
+        m_resources.reset();
+        qalSimReset();
+    }
+
+    // Builds the main dialog (modeless, so that the test keeps control); its initialisation
+    // opens the session as at start-up.
+    CKivDlg& open()
+    {
+        m_dialog = std::make_unique<CKivDlg>();
+        EXPECT_TRUE(m_dialog->Create(CKivDlg::kStandardTemplate));
+        return *m_dialog;
+    }
+    CKivDlg& dialog() { return *m_dialog; }
+
+    // Runs the library's queued callbacks on this thread and delivers what they posted, until
+    // nothing is left.
+    void deliver()
+    {
+        for (int round = 0; round < 50; ++round) {
+            const std::uint32_t ran = qalSimDeliverPending();
+            AfxPumpMessages();
+            if (ran == 0 && GetQueuedMessageCount() == 0) {
+                return;
+            }
+        }
+        ADD_FAILURE() << "the callbacks never settled";
+    }
+
+    // Lets the simulated adapter's time run (scans complete) and delivers the results.
+    void runLibrary(std::uint32_t milliseconds)
+    {
+        qalSimAdvanceTime(milliseconds);
+        deliver();
+    }
+
+    static void script(const char* function, const std::vector<std::int32_t>& statuses)
+    {
+        ASSERT_EQ(
+            qalSimScriptStatuses(function, statuses.data(), static_cast<std::uint32_t>(statuses.size())),
+            eQALAPI_STATUS_SUCCESS);
+    }
+    static std::uint32_t calls(const char* function) { return qalSimCallCount(function); }
+
+    std::vector<DWORD> sleeps() const { return m_clock.sleeps(); }
+    bool visible() const { return IsWindowVisible(m_dialog->m_hWnd) != FALSE; }
+
+    VirtualClock m_clock;
+    std::unique_ptr<ResourceModuleScope> m_resources;
+    std::unique_ptr<CKivDlg> m_dialog;
+};
+
+} // namespace session_test

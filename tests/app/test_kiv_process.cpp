@@ -1,0 +1,227 @@
+// The real program, started from the build as a child process on Qt's offscreen platform, with
+// runtime, settings and state folders of its own: without its resource library it ends with
+// code 127; a second instance ends at once with code 0 while the first runs on.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// How long a child may take for what it is expected to do; only a guard against hanging.
+constexpr auto kPatience = 60s;
+
+fs::path programFolder()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+class ProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root =
+            fs::temp_directory_path() / ("kiv-process-test-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        for (const char* folder : {"run", "config", "state", "home", "machine", "bin"}) {
+            fs::create_directories(m_root / folder);
+        }
+        fs::permissions(m_root / "run", fs::perms::owner_all, fs::perm_options::replace);
+    }
+
+    void TearDown() override
+    {
+        for (pid_t pid : m_children) {
+            if (::kill(pid, SIGKILL) == 0) {
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+    std::vector<std::string> environment() const
+    {
+        std::vector<std::string> env = {
+            "QT_QPA_PLATFORM=offscreen",
+            "XDG_RUNTIME_DIR=" + (m_root / "run").string(),
+            "XDG_CONFIG_HOME=" + (m_root / "config").string(),
+            "XDG_STATE_HOME=" + (m_root / "state").string(),
+            "XDG_CACHE_HOME=" + (m_root / "home" / ".cache").string(),
+            "HOME=" + (m_root / "home").string(),
+            "KIV_MACHINE_REGISTRY=" + (m_root / "machine").string(),
+        };
+        if (const char* path = std::getenv("PATH")) {
+            env.push_back(std::string("PATH=") + path);
+        }
+        return env;
+    }
+
+    pid_t start(const fs::path& program)
+    {
+        std::vector<std::string> env = environment();
+        std::vector<char*> envp;
+        for (std::string& entry : env) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+        std::string path = program.string();
+        char* argv[] = {path.data(), nullptr};
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string output = (m_root / "output.txt").string();
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = 0;
+        const int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(error, 0) << "cannot start " << path;
+        if (error == 0) {
+            m_children.push_back(pid);
+        }
+        return error == 0 ? pid : -1;
+    }
+
+    // The child's exit code, or nothing when it is still running after `patience`.
+    std::optional<int> exitCode(pid_t pid, std::chrono::steady_clock::duration patience = kPatience)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        for (;;) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                std::erase(m_children, pid);
+                if (WIFEXITED(status)) {
+                    return WEXITSTATUS(status);
+                }
+                ADD_FAILURE() << "the program died of signal " << WTERMSIG(status)
+                              << "; it said: " << output();
+                return -1000;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
+    // The program's first main window is up once its adapter session has started the simulated
+    // adapter's control socket in the runtime folder.
+    bool waitUntilRunning(pid_t pid)
+    {
+        const fs::path socket = m_root / "run" / "kiv" / ("qalsim-" + std::to_string(pid) + ".sock");
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (fs::exists(socket)) {
+                return true;
+            }
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                std::erase(m_children, pid);
+                ADD_FAILURE() << "the first instance ended early; it said: " << output();
+                return false;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    std::string output() const
+    {
+        std::string text;
+        if (FILE* file = std::fopen((m_root / "output.txt").c_str(), "r")) {
+            char buffer[512];
+            std::size_t n = 0;
+            while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+                text.append(buffer, n);
+            }
+            std::fclose(file);
+        }
+        return text;
+    }
+
+    fs::path m_root;
+    std::vector<pid_t> m_children;
+};
+
+// True when the system's library search path offers a resource library that the program could
+// load instead of its own.
+bool systemOffersResourceLibrary()
+{
+    for (const char* folder :
+         {"/lib", "/usr/lib", "/lib64", "/usr/lib64", "/usr/local/lib", "/lib/x86_64-linux-gnu",
+          "/usr/lib/x86_64-linux-gnu", "/usr/local/lib/x86_64-linux-gnu"}) {
+        if (fs::exists(fs::path(folder) / "kivres.so")) {
+            return true;
+        }
+    }
+    if (FILE* cache = ::popen("/sbin/ldconfig -p 2>/dev/null", "r")) {
+        char line[1024];
+        bool found = false;
+        while (std::fgets(line, sizeof line, cache) != nullptr) {
+            found = found || std::string(line).find("kivres.so") != std::string::npos;
+        }
+        ::pclose(cache);
+        return found;
+    }
+    return false;
+}
+
+TEST_F(ProcessTest, WithoutTheResourceLibraryTheProgramEndsWith127)
+{
+    ASSERT_FALSE(systemOffersResourceLibrary()) << "a kivres.so on the system's search path spoils this test";
+    for (const char* file : {"kiv", "libqalapi.so"}) {
+        fs::copy_file(programFolder() / file, m_root / "bin" / file);
+    }
+    ASSERT_FALSE(fs::exists(m_root / "bin" / "kivres.so"));
+
+    const pid_t pid = start(m_root / "bin" / "kiv");
+    ASSERT_GT(pid, 0);
+    const auto code = exitCode(pid);
+    ASSERT_TRUE(code.has_value()) << "the program did not end";
+    EXPECT_EQ(*code, 127) << output();
+}
+
+TEST_F(ProcessTest, ASecondInstanceEndsAtOnceWithCode0AndTheFirstRunsOn)
+{
+    const fs::path program = programFolder() / "kiv";
+    const pid_t first = start(program);
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(waitUntilRunning(first)) << "the first instance did not come up; it said: " << output();
+
+    const pid_t second = start(program);
+    ASSERT_GT(second, 0);
+    const auto code = exitCode(second);
+    ASSERT_TRUE(code.has_value()) << "the second instance did not end";
+    EXPECT_EQ(*code, 0) << output();
+
+    EXPECT_FALSE(exitCode(first, 0s).has_value()) << "the first instance ended too";
+    ASSERT_EQ(::kill(first, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    std::erase(m_children, first);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+} // namespace
