@@ -201,8 +201,8 @@ void Simulator::setPresent(bool present)
             m_events.deviceEvent(QAL_DEVICE_ARRIVAL, adapter().nic.mac);
     } else {
         ++m_generation;
-        failPendingScans();
         m_events.deviceEvent(QAL_DEVICE_REMOVAL, adapter().nic.mac);
+        failPendingScans();
     }
     refreshConnection();
 }
@@ -214,8 +214,8 @@ void Simulator::setHeld(bool held)
     m_held = held;
     if (held) {
         ++m_generation;
-        failPendingScans();
         m_events.deviceEvent(QAL_DEVICE_HOLD, adapter().nic.mac);
+        failPendingScans();
     } else {
         m_events.deviceEvent(QAL_DEVICE_UNHOLD, adapter().nic.mac);
         if (m_present)
@@ -312,10 +312,10 @@ bool Simulator::onAdapterChannel(uint8_t channel) const
     return std::find(channels.begin(), channels.end(), channel) != channels.end();
 }
 
-bool Simulator::matches(const StoredProfile& profile, const LiveAccessPoint& ap) const
+bool Simulator::matches(const StoredProfile& profile, const LiveAccessPoint& ap, int minimumSignal) const
 {
     const AccessPointSpec& spec = ap.spec;
-    if (ap.signal <= 0 || !onAdapterChannel(spec.channel))
+    if (ap.signal < minimumSignal || !onAdapterChannel(spec.channel))
         return false;
     const std::string_view ssid = profile.ssid();
     if (ssid.size() != spec.ssid.size() || !std::equal(ssid.begin(), ssid.end(), spec.ssid.begin()))
@@ -356,12 +356,13 @@ void Simulator::refreshConnection()
         const LiveAccessPoint* best = nullptr;
         const LiveAccessPoint* current = nullptr;
         for (const LiveAccessPoint& ap : m_environment.accessPoints()) {
-            if (!matches(profile, ap))
+            const bool joined = m_joinedProfile && *m_joinedProfile == profile.profileName() &&
+                                ap.spec.bssid == m_joinedBssid;
+            if (!matches(profile, ap, joined ? kStaySignal : kJoinSignal))
                 continue;
             if (!best || ap.signal > best->signal)
                 best = &ap;
-            if (m_joinedProfile && *m_joinedProfile == profile.profileName() &&
-                ap.spec.bssid == m_joinedBssid)
+            if (joined)
                 current = &ap;
         }
         if (!best)

@@ -34,6 +34,10 @@ class Simulator
 {
 public:
     static constexpr uint64_t kTickMs = 1000; // signals drift and counters grow once a second
+    // A network is joined at a signal of kJoinSignal or more, and kept down to kStaySignal, so
+    // that a fading access point is held on to for a while, as real adapters do.
+    static constexpr int kJoinSignal = 1;
+    static constexpr int kStaySignal = -50;
 
     explicit Simulator(SimulatorEvents& events) : m_events(events) {}
 
@@ -113,7 +117,7 @@ private:
     void reportRadio(bool wasOn);
     // Chooses the network to be joined to after any change.
     void refreshConnection();
-    bool matches(const StoredProfile& profile, const LiveAccessPoint& ap) const;
+    bool matches(const StoredProfile& profile, const LiveAccessPoint& ap, int minimumSignal) const;
     bool onAdapterChannel(uint8_t channel) const;
 
     SimulatorEvents& m_events;
