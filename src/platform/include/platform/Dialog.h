@@ -110,8 +110,9 @@ private:
 LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Creates a dialog window with its controls from a template (what CDialog uses). `owner` may be
-// null. The window receives WM_CREATE before its controls exist and WM_INITDIALOG (wParam = the
-// first tab-stop control, lParam = `initParam`) after; `beforeInit` runs between the two (CDialog
-// attaches itself there). Returns null when creation fails.
+// null. `attach` runs as soon as the handle exists, before the first message (CDialog attaches
+// itself there). The window receives WM_CREATE before its controls exist and WM_INITDIALOG
+// (wParam = the first tab-stop control, lParam = `initParam`) after them; a nonzero answer puts
+// the focus on the first tab-stop control. Returns null when creation fails.
 HWND CreateDialogFromTemplate(const DialogTemplate& dialogTemplate, HWND owner, LPARAM initParam = 0,
-                              void (*beforeInit)(HWND, void*) = nullptr, void* beforeInitContext = nullptr);
+                              void (*attach)(HWND, void*) = nullptr, void* attachContext = nullptr);

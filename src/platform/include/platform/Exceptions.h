@@ -35,7 +35,7 @@ public:
     // application name. Without a description the box shows `fallbackText`, or string
     // `fallbackMessageId` of the current resource module, or a generic text. Returns the answer.
     int ReportError(UINT type = 0 /* MB_OK */, UINT fallbackMessageId = 0) const;
-    int ReportError(UINT type, const char* fallbackText) const;
+    int ReportError(UINT type, const std::string& fallbackText) const;
 
 protected:
     ~CException() override = default; // Delete() ends heap exceptions

@@ -1,0 +1,181 @@
+#include "Dispatch.h"
+
+#include "EventFrames.h"
+#include "WindowRecord.h"
+#include "platform/LastError.h"
+
+#include <vector>
+
+namespace {
+
+thread_local int t_dispatchDepth = 0;
+thread_local int t_qtCallbackDepth = 0;
+thread_local std::exception_ptr t_pending;
+
+struct LoopEntry
+{
+    int token;
+    std::function<void(int)> quit;
+};
+thread_local std::vector<LoopEntry> t_loops;
+thread_local int t_nextLoopToken = 1;
+thread_local bool t_quitRequested = false;
+thread_local int t_quitCode = 0;
+
+struct CurrentMessage
+{
+    MSG msg{};
+    bool valid = false;
+};
+thread_local CurrentMessage t_current;
+
+} // namespace
+
+int dispatchDepth()
+{
+    return t_dispatchDepth;
+}
+
+LRESULT dispatchToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    std::shared_ptr<WindowRecord> record = findWindow(hwnd);
+    if (!record)
+        return 0;
+    WNDPROC proc = record->proc.load();
+    if (!proc)
+        return 0;
+    CurrentMessage saved = t_current;
+    t_current.msg = MSG{hwnd, message, wParam, lParam, 0, {0, 0}};
+    t_current.valid = true;
+    ++t_dispatchDepth;
+    struct Restore
+    {
+        CurrentMessage saved;
+        ~Restore()
+        {
+            --t_dispatchDepth;
+            t_current = saved;
+        }
+    } restore{saved};
+    return proc(hwnd, message, wParam, lParam);
+}
+
+const MSG* GetCurrentMessage()
+{
+    return t_current.valid ? &t_current.msg : nullptr;
+}
+
+EventFrame* matchingEventFrame(HWND hwnd, UINT message)
+{
+    EventFrame* frame = topEventFrame();
+    if (frame && frame->hwnd == hwnd && frame->message == message && frame->depth == t_dispatchDepth)
+        return frame;
+    return nullptr;
+}
+
+LRESULT dispatchForEvent(EventFrame& frame, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    frame.message = message;
+    frame.depth = t_dispatchDepth + 1;
+    frame.defaultRequested = false;
+    EventFrameScope scope(&frame);
+    return dispatchToWindow(frame.hwnd, message, wParam, lParam);
+}
+
+void runQtDefault(EventFrame& frame)
+{
+    if (frame.defaultRan || !frame.qtDefault)
+        return;
+    frame.defaultRan = true;
+    frame.defaultResult = frame.qtDefault(frame.context, frame.event);
+}
+
+void storePendingException(std::exception_ptr e)
+{
+    if (!t_pending)
+        t_pending = e;
+    quitInnermostModalLoop(-1);
+}
+
+bool hasPendingException()
+{
+    return t_pending != nullptr;
+}
+
+void rethrowPendingException()
+{
+    if (t_pending) {
+        std::exception_ptr e = t_pending;
+        t_pending = nullptr;
+        std::rethrow_exception(e);
+    }
+}
+
+int qtCallbackDepth()
+{
+    return t_qtCallbackDepth;
+}
+QtCallbackScope::QtCallbackScope()
+{
+    ++t_qtCallbackDepth;
+}
+QtCallbackScope::~QtCallbackScope()
+{
+    --t_qtCallbackDepth;
+}
+
+int pushModalLoop(std::function<void(int)> quit)
+{
+    int token = t_nextLoopToken++;
+    t_loops.push_back(LoopEntry{token, std::move(quit)});
+    return token;
+}
+
+void popModalLoop(int token)
+{
+    for (auto it = t_loops.begin(); it != t_loops.end(); ++it) {
+        if (it->token == token) {
+            t_loops.erase(it);
+            return;
+        }
+    }
+}
+
+void quitInnermostModalLoop(int exitCode)
+{
+    // Only loops that registered themselves are ended: QCoreApplication::exit outside a running
+    // application loop would make every later loop return at once.
+    if (!t_loops.empty())
+        t_loops.back().quit(exitCode);
+}
+
+void quitAllModalLoops(int exitCode)
+{
+    std::vector<LoopEntry> loops = t_loops;
+    for (auto it = loops.rbegin(); it != loops.rend(); ++it)
+        it->quit(exitCode);
+}
+
+bool quitRequested(int* exitCode)
+{
+    if (exitCode)
+        *exitCode = t_quitCode;
+    return t_quitRequested;
+}
+
+void clearQuitRequest()
+{
+    t_quitRequested = false;
+}
+
+void PostQuitMessage(int exitCode)
+{
+    t_quitRequested = true;
+    t_quitCode = exitCode;
+    quitAllModalLoops(exitCode);
+}
+
+DWORD GetMessageTime()
+{
+    return GetTickCount();
+}

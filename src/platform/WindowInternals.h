@@ -1,0 +1,57 @@
+#pragma once
+// Window-creation and window-state helpers shared inside src/platform.
+
+#include "platform/Window.h"
+
+#include <string>
+
+class QWidget;
+struct WindowRecord;
+
+struct CreateParams
+{
+    DWORD exStyle = 0;
+    std::string className;
+    std::string windowName;
+    DWORD style = 0;
+    int x = CW_USEDEFAULT;
+    int y = CW_USEDEFAULT;
+    int width = CW_USEDEFAULT;
+    int height = CW_USEDEFAULT;
+    HWND parent = nullptr;
+    int id = 0;
+    void* param = nullptr;
+};
+
+// CreateWindowEx with two extras: `attach` runs right after the handle exists, before the window
+// receives its first message (CWnd::CreateEx and CDialog attach themselves there), and `adopted`
+// is a widget to use instead of building one.
+HWND createWindowInternal(const CreateParams& params, void (*attach)(HWND, void*) = nullptr,
+                          void* attachContext = nullptr, QWidget* adopted = nullptr);
+BOOL destroyWindowInternal(HWND hwnd, bool deleteWidget);
+
+// Asks the window for WM_GETMINMAXINFO and applies the tracking sizes to its widget.
+void queryMinMaxInfo(WindowRecord& record);
+// Non-resizable top-level windows keep the size they are given.
+void applyFixedSize(WindowRecord& record);
+// The frame that the window manager adds around a top-level widget's client area.
+void frameMargins(const QWidget* widget, int& left, int& top, int& right, int& bottom);
+// Starts moving a window's top-level window with the mouse (HTCAPTION, SC_MOVE).
+void beginCaptionMove(HWND hwnd);
+// The window that the thread made active last (our own notion, for platforms that activate
+// nothing, such as the offscreen one).
+HWND lastActiveWindow();
+void noteActiveWindow(HWND hwnd);
+// Sends WM_COMMAND with `code` for the control to its parent, unless its notifications are muted.
+void notifyParent(HWND control, WORD code);
+// Copies a window text into a WM_GETTEXT buffer of `size` bytes (never splitting a character).
+LRESULT copyWindowText(const std::string& text, WPARAM size, LPARAM buffer);
+// value * base / divisor, rounded to the nearest integer (halves away from zero).
+inline int dialogUnitsToPixels(int value, int base, int divisor)
+{
+    long long p = static_cast<long long>(value) * base;
+    return static_cast<int>(p >= 0 ? (p + divisor / 2) / divisor : -((-p + divisor / 2) / divisor));
+}
+#include <vector>
+// The radio buttons of a button's group (WS_GROUP to WS_GROUP), in tab order.
+std::vector<HWND> radioGroupOf(HWND hwnd);

@@ -1,0 +1,108 @@
+#pragma once
+// What the platform knows about one window. Private to src/platform.
+//
+// A record lives in the window table from CreateWindowEx until DestroyWindow has sent the last
+// message. Fields marked "owner thread" are read and written only on the thread that created the
+// window; the others may be read from any thread.
+
+#include "HandleTable.h"
+#include "WindowTable.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CWnd;
+class QEventLoop;
+class ThreadQueue;
+struct WindowClass;
+
+// Dialog-manager state of a window built from a dialog template.
+struct DialogState
+{
+    int baseUnitX = 6;  // average character width of the dialog font, pixels
+    int baseUnitY = 13; // character height of the dialog font, pixels
+    QFont font;
+    int defaultId = IDOK;
+    bool modal = false;
+    bool ended = false;
+    INT_PTR result = 0;
+    QEventLoop* loop = nullptr; // the running modal loop, or null
+};
+
+struct TimerState
+{
+    UINT elapse = 0;
+    TIMERPROC proc = nullptr;
+    bool pending = false; // a WM_TIMER for it waits in the queue
+};
+
+struct WindowRecord
+{
+    HWND hwnd = nullptr;
+    const WindowClass* windowClass = nullptr;
+    std::string className;
+    std::thread::id thread;
+    std::shared_ptr<ThreadQueue> queue;
+
+    std::atomic<WNDPROC> proc{nullptr};
+    std::atomic<HWND> parent{nullptr}; // parent of a child window, owner of a top-level one
+    std::atomic<int> id{0};
+    std::atomic<DWORD> style{0};
+    std::atomic<DWORD> exStyle{0};
+    bool messageOnly = false;
+    bool isDesktop = false;
+    bool adopted = false;
+
+    // Owner thread.
+    QPointer<QWidget> widget;
+    std::vector<HWND> children; // creation order
+    std::string text;
+    LONG_PTR userData = 0;
+    LONG_PTR msgResult = 0;
+    CWnd* wnd = nullptr;           // the attached CWnd
+    std::unique_ptr<CWnd> tempWnd; // FromHandle wrapper
+    std::map<UINT_PTR, TimerState> timers;
+    bool destroying = false;
+    bool updatePending = false;
+    RECT updateRect{0, 0, 0, 0};
+    int stateChangeGuard = 0; // > 0 while the platform itself changes min/max state
+    bool dragging = false;    // a caption drag that the platform performs itself
+    QPoint dragOffset;
+    std::unique_ptr<DialogState> dialog;
+    HANDLE image = nullptr; // STM_SETIMAGE / BM_SETIMAGE
+    UINT imageType = 0;
+    UINT buttonState = 0; // BST_PUSHED / BST_FOCUS as BM_SETSTATE left them
+    UINT editLimit = 0x7FFE;
+    bool notificationsMuted = false; // programmatic changes of a control do not notify
+};
+
+using WindowTable = HandleTable<HWND, WindowRecord>;
+WindowTable& windowTable();
+
+// The live record of `hwnd`; null (and ERROR_INVALID_WINDOW_HANDLE as last error when
+// `setError`) for anything else.
+std::shared_ptr<WindowRecord> findWindow(HWND hwnd, bool setError = true);
+// The record when it exists and belongs to the calling thread (the functions that change windows
+// use this); ERROR_ACCESS_DENIED for another thread's window.
+std::shared_ptr<WindowRecord> findOwnWindow(HWND hwnd);
+
+// Kills every timer of a window that is being destroyed.
+void killAllTimers(WindowRecord& record);
+
+// Makes sure the widget toolkit runs (QApplication) when the calling thread can host widgets.
+bool ensureApplication();
+bool isGuiThread();
+
+// The handle stored on a widget by the table (exactly that widget, no ancestors).
+HWND ownHandleOfWidget(const QWidget* widget);
+void setHandleOfWidget(QWidget* widget, HWND hwnd);

@@ -1,0 +1,106 @@
+#include "WindowTable.h"
+
+#include "OsErrors.h"
+#include "WindowClass.h"
+#include "WindowRecord.h"
+#include "platform/LastError.h"
+#include "platform/Window.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QVariant>
+
+namespace {
+
+const char* const kHandleProperty = "kivHwnd";
+
+int g_argc = 1;
+char g_arg0[] = "kiv";
+char* g_argv[] = {g_arg0, nullptr};
+
+} // namespace
+
+WindowTable& windowTable()
+{
+    static WindowTable* table = new WindowTable; // outlives every static object that holds windows
+    return *table;
+}
+
+std::shared_ptr<WindowRecord> findWindow(HWND hwnd, bool setError)
+{
+    std::shared_ptr<WindowRecord> record = hwnd ? windowTable().find(hwnd) : nullptr;
+    if (!record && setError)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return record;
+}
+
+std::shared_ptr<WindowRecord> findOwnWindow(HWND hwnd)
+{
+    std::shared_ptr<WindowRecord> record = findWindow(hwnd);
+    if (record && record->thread != std::this_thread::get_id()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return record;
+}
+
+bool isGuiThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app)
+        return QThread::currentThread() == app->thread();
+    return true; // the first thread that asks will host the application
+}
+
+bool ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return isGuiThread();
+    // Widgets need a QApplication; code that creates windows before AfxWinInit (tests, tools)
+    // gets one made on demand. It is never destroyed: Qt must not be torn down by static
+    // destructors.
+    auto* app = new QApplication(g_argc, g_argv);
+    app->setQuitOnLastWindowClosed(false);
+    return true;
+}
+
+HWND ownHandleOfWidget(const QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    QVariant v = widget->property(kHandleProperty);
+    return v.isValid() ? reinterpret_cast<HWND>(static_cast<std::uintptr_t>(v.toULongLong())) : nullptr;
+}
+
+void setHandleOfWidget(QWidget* widget, HWND hwnd)
+{
+    widget->setProperty(kHandleProperty,
+                        QVariant::fromValue<qulonglong>(reinterpret_cast<std::uintptr_t>(hwnd)));
+}
+
+HWND handleFromWidget(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        HWND hwnd = ownHandleOfWidget(w);
+        if (hwnd && findWindow(hwnd, false))
+            return hwnd;
+    }
+    return nullptr;
+}
+
+QWidget* widgetFromHandle(HWND hwnd)
+{
+    std::shared_ptr<WindowRecord> record = findWindow(hwnd, false);
+    return record ? record->widget.data() : nullptr;
+}
+
+HWND adoptWidget(QWidget* widget, HWND parent)
+{
+    if (!widget) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (HWND existing = ownHandleOfWidget(widget); existing && findWindow(existing, false))
+        return existing;
+    return adoptWidgetAs(widget, parent, "KivWidget");
+}
