@@ -63,33 +63,45 @@ public:
     // record's own length, so only a whole record may be decoded.
     static bool IsWholeRecord(const std::uint8_t* payload, std::size_t length);
 
-    // The members keep their names so that the lists, the profiles and the dialogs read them
-    // directly. They are set together by the decoding constructor; after that an entry changes
-    // only by whole assignment.
-    QALAPI_BSS_RECORD m_record;
+    const QALAPI_BSS_RECORD& record() const { return m_record; }
     // The parser's short summary of the elements; shown nowhere.
-    std::string m_infoText;
+    const std::string& infoText() const { return m_infoText; }
     // The extended rates, as "54.0, 48.0" in Mbit/s; empty when there are none.
-    std::string m_ratesTextB;
+    const std::string& ratesTextB() const { return m_ratesTextB; }
     // MacToText of the BSSID.
-    std::string m_bssidText;
+    const std::string& bssidText() const { return m_bssidText; }
     // The channels of the country element grouped by their maximum transmit power, lowest
     // power first: "36, 37 (17 dBm), 1, 2, 3(20 dBm)"; empty without channel triplets.
-    std::string m_channelPowerText;
+    const std::string& channelPowerText() const { return m_channelPowerText; }
     // The two letters of the country element; empty without one.
-    std::string m_countryCode;
+    const std::string& countryCode() const { return m_countryCode; }
     // 0 open, 1 privacy bit only (text 3037), 2 second parser flag (text 3054), 3 third parser
     // flag (text 3053).
-    std::int32_t m_security = 0;
+    int security() const { return m_security; }
     // The environment character of the country element, or empty.
-    std::string m_countryChar;
+    const std::string& countryChar() const { return m_countryChar; }
     // LevelFromSignal of the signal, 1 to 5.
-    std::int32_t m_level = 0;
+    int level() const { return m_level; }
     // Text 3064, text 3065, both joined by ", ", or empty.
+    const std::string& featureText() const { return m_featureText; }
+    const std::string& securityText() const { return m_securityText; }
+    // The supported rates, as "1.0, 5.5, 54.0" in Mbit/s; empty when there are none.
+    const std::string& ratesTextA() const { return m_ratesTextA; }
+    // The network name as the parser gives it (at most 32 bytes); empty for a hidden network.
+    const std::string& ssid() const { return m_ssid; }
+
+private:
+    QALAPI_BSS_RECORD m_record;
+    std::string m_infoText;
+    std::string m_ratesTextB;
+    std::string m_bssidText;
+    std::string m_channelPowerText;
+    std::string m_countryCode;
+    std::int32_t m_security = 0;
+    std::string m_countryChar;
+    std::int32_t m_level = 0;
     std::string m_featureText;
     std::string m_securityText;
-    // The supported rates, as "1.0, 5.5, 54.0" in Mbit/s; empty when there are none.
     std::string m_ratesTextA;
-    // The network name as the parser gives it (at most 32 bytes); empty for a hidden network.
     std::string m_ssid;
 };

@@ -42,7 +42,7 @@ std::vector<std::string> names(const RecordedMessage& m)
     std::vector<std::string> out;
     if (const CScanNfy* scan = m.as<CScanNfy>()) {
         for (const CBssEntry& entry : scan->m_entries) {
-            out.push_back(entry.m_ssid);
+            out.push_back(entry.ssid());
         }
     }
     return out;
@@ -225,10 +225,10 @@ TEST_F(MonitorCallbackTest, AScanOfTheSimulatedAdapterArrivesWhole)
     ASSERT_FALSE(scan->m_entries.empty());
     std::set<std::string> bssids;
     for (const CBssEntry& entry : scan->m_entries) {
-        bssids.insert(entry.m_bssidText);
-        EXPECT_GE(entry.m_level, 1);
-        EXPECT_LE(entry.m_level, 5);
-        EXPECT_FALSE(entry.m_ratesTextA.empty()) << entry.m_bssidText;
+        bssids.insert(entry.bssidText());
+        EXPECT_GE(entry.level(), 1);
+        EXPECT_LE(entry.level(), 5);
+        EXPECT_FALSE(entry.ratesTextA().empty()) << entry.bssidText();
     }
     EXPECT_EQ(bssids.size(), scan->m_entries.size());
 

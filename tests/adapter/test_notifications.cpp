@@ -31,8 +31,8 @@ TEST(Notifications, ClonesAreWholeCopiesOfTheirOwnClass)
     const std::unique_ptr<CScanNfy> scanCopy(scan.Clone());
     scan.m_entries.clear();
     ASSERT_EQ(scanCopy->m_entries.size(), 1u);
-    EXPECT_EQ(scanCopy->m_entries[0].m_ssid, "cloned");
-    EXPECT_EQ(scanCopy->m_entries[0].m_channelPowerText, "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13(20 U)");
+    EXPECT_EQ(scanCopy->m_entries[0].ssid(), "cloned");
+    EXPECT_EQ(scanCopy->m_entries[0].channelPowerText(), "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13(20 U)");
 
     CConnNfy conn;
     conn.m_networkName = "home";

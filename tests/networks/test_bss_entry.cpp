@@ -45,7 +45,7 @@ TEST_F(BssEntryTest, CopiesTheFixedFieldsAndNamesTheAccessPoint)
     const std::vector<std::uint8_t> bytes = BuildBssRecord(spec);
     const CBssEntry entry(bytes.data());
 
-    const QALAPI_BSS_RECORD& r = entry.m_record;
+    const QALAPI_BSS_RECORD& r = entry.record();
     EXPECT_EQ(r.Opaque0, bytes.size());
     EXPECT_EQ(std::vector<std::uint8_t>(r.Bssid, r.Bssid + 6),
               std::vector<std::uint8_t>(spec.bssid.begin(), spec.bssid.end()));
@@ -59,12 +59,12 @@ TEST_F(BssEntryTest, CopiesTheFixedFieldsAndNamesTheAccessPoint)
     EXPECT_EQ(r.Opaque26, 0xA0);
     EXPECT_EQ(r.Channel, 149);
 
-    EXPECT_EQ(entry.m_bssidText, "00-0a-1b-ff-00-01");
-    EXPECT_EQ(entry.m_level, 1);
-    EXPECT_EQ(entry.m_ssid, "office");
-    EXPECT_EQ(entry.m_countryCode, "DE");
-    EXPECT_EQ(entry.m_countryChar, " ");
-    EXPECT_FALSE(entry.m_infoText.empty());
+    EXPECT_EQ(entry.bssidText(), "00-0a-1b-ff-00-01");
+    EXPECT_EQ(entry.level(), 1);
+    EXPECT_EQ(entry.ssid(), "office");
+    EXPECT_EQ(entry.countryCode(), "DE");
+    EXPECT_EQ(entry.countryChar(), " ");
+    EXPECT_FALSE(entry.infoText().empty());
 }
 
 struct RatesCase
@@ -98,8 +98,8 @@ TEST_F(BssEntryTest, RateListsBecomeMegabitTexts)
         spec.supportedRates = c.supported;
         spec.extendedRates = c.extended;
         const CBssEntry entry = decode(spec);
-        EXPECT_EQ(entry.m_ratesTextA, c.textA);
-        EXPECT_EQ(entry.m_ratesTextB, c.textB);
+        EXPECT_EQ(entry.ratesTextA(), c.textA);
+        EXPECT_EQ(entry.ratesTextB(), c.textB);
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(BssEntryTest, ChannelsAreGroupedByTheirPower)
     for (const ChannelPowerCase& c : cases) {
         BssRecordSpec spec;
         spec.triplets = c.triplets;
-        EXPECT_EQ(decode(spec).m_channelPowerText, c.text);
+        EXPECT_EQ(decode(spec).channelPowerText(), c.text);
     }
 
     // Channels are counted in eight bits: 200 and the 57 that follow it end at 1.
@@ -138,7 +138,7 @@ TEST_F(BssEntryTest, ChannelsAreGroupedByTheirPower)
     }
     BssRecordSpec spec;
     spec.triplets = {{200, 58, 7}};
-    EXPECT_EQ(decode(spec).m_channelPowerText, wrapped + "(7 U)");
+    EXPECT_EQ(decode(spec).channelPowerText(), wrapped + "(7 U)");
 }
 
 struct SecurityCase
@@ -164,8 +164,8 @@ TEST_F(BssEntryTest, SecurityClassFollowsTheStrongestIndication)
         spec.wpa = c.wpa;
         spec.rsn = c.rsn;
         const CBssEntry entry = decode(spec);
-        EXPECT_EQ(entry.m_security, c.security) << c.privacy << c.wpa << c.rsn;
-        EXPECT_EQ(entry.m_securityText, c.text);
+        EXPECT_EQ(entry.security(), c.security) << c.privacy << c.wpa << c.rsn;
+        EXPECT_EQ(entry.securityText(), c.text);
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(BssEntryTest, FeatureTextJoinsTheFlagAndTheCapabilityBit)
         BssRecordSpec spec;
         spec.wmm = c.flag;
         spec.capability = static_cast<std::uint16_t>(0x0001 | (c.bit ? 0x0200 : 0));
-        EXPECT_EQ(decode(spec).m_featureText, c.text);
+        EXPECT_EQ(decode(spec).featureText(), c.text);
     }
 }
 
@@ -195,22 +195,22 @@ TEST_F(BssEntryTest, NamesAndCountryComeFromTheirElements)
 {
     BssRecordSpec longName;
     longName.ssid = std::string(32, 'n');
-    EXPECT_EQ(decode(longName).m_ssid, std::string(32, 'n'));
+    EXPECT_EQ(decode(longName).ssid(), std::string(32, 'n'));
 
     BssRecordSpec hidden;
     hidden.ssid = std::string();
-    EXPECT_EQ(decode(hidden).m_ssid, "");
+    EXPECT_EQ(decode(hidden).ssid(), "");
 
     BssRecordSpec indoor;
     indoor.country = "USI";
-    EXPECT_EQ(decode(indoor).m_countryCode, "US");
-    EXPECT_EQ(decode(indoor).m_countryChar, "I");
+    EXPECT_EQ(decode(indoor).countryCode(), "US");
+    EXPECT_EQ(decode(indoor).countryChar(), "I");
 
     // A country text that starts with a zero byte names no country.
     BssRecordSpec blank;
     blank.country = std::string("\0EO", 3);
-    EXPECT_EQ(decode(blank).m_countryCode, "");
-    EXPECT_EQ(decode(blank).m_countryChar, "O");
+    EXPECT_EQ(decode(blank).countryCode(), "");
+    EXPECT_EQ(decode(blank).countryChar(), "O");
 }
 
 TEST_F(BssEntryTest, IncompleteElementsStillGiveAnEntry)
@@ -220,11 +220,11 @@ TEST_F(BssEntryTest, IncompleteElementsStillGiveAnEntry)
     spec.country.clear();
     spec.ssid.reset();
     const CBssEntry entry = decode(spec);
-    EXPECT_EQ(entry.m_ssid, "");
-    EXPECT_EQ(entry.m_countryCode, "");
-    EXPECT_EQ(entry.m_countryChar, "");
-    EXPECT_EQ(entry.m_channelPowerText, "");
-    EXPECT_EQ(entry.m_ratesTextA, "1.0, 2.0, 5.5, 11.0");
+    EXPECT_EQ(entry.ssid(), "");
+    EXPECT_EQ(entry.countryCode(), "");
+    EXPECT_EQ(entry.countryChar(), "");
+    EXPECT_EQ(entry.channelPowerText(), "");
+    EXPECT_EQ(entry.ratesTextA(), "1.0, 2.0, 5.5, 11.0");
 }
 
 TEST_F(BssEntryTest, AParserFailureRaisesTheLibraryStatus)
@@ -276,8 +276,8 @@ TEST(BssEntryTexts, MissingTextsStopTheEntryExceptTheThirdSecurityClass)
     third.triplets.clear();
     const std::vector<std::uint8_t> record = BuildBssRecord(third);
     const CBssEntry entry(record.data());
-    EXPECT_EQ(entry.m_security, 3);
-    EXPECT_EQ(entry.m_securityText, "");
+    EXPECT_EQ(entry.security(), 3);
+    EXPECT_EQ(entry.securityText(), "");
 }
 
 TEST(BssEntryRecord, OnlyWholeRecordsMayBeDecoded)
