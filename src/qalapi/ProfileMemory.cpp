@@ -17,8 +17,9 @@ constexpr size_t kSlot = QAL_KEY_SLOT_SIZE;
 
 // A record as written, checked field by field. The key block's requests are resolved against
 // the profile of the same name that the memory holds already (previous may be null).
+// channels: the adapter's channels for the ad hoc channel check, or null for no check.
 StoredProfile checkRecord(const uint8_t* in, const StoredProfile* previous,
-                          const std::vector<uint32_t>& channels)
+                          const std::vector<uint32_t>* channels)
 {
     StoredProfile profile;
     std::memcpy(profile.record.data(), in, QAL_PROFILE_SIZE);
@@ -31,7 +32,8 @@ StoredProfile checkRecord(const uint8_t* in, const StoredProfile* previous,
     const int32_t mode = profile.networkMode();
     if (mode < 0 || mode > 2)
         throw ApiError(eQALAPI_STATUS_INVALID_PROFILE_MACPROTOCOL);
-    if (mode == 2 && std::find(channels.begin(), channels.end(), profile.channel()) == channels.end())
+    if (mode == 2 && channels &&
+        std::find(channels->begin(), channels->end(), profile.channel()) == channels->end())
         throw ApiError(eQALAPI_STATUS_INVALID_PROFILE_IBSS_CHANNEL);
     const int32_t wep = profile.wepMode();
     if ((wep < 0 || wep > 4) && wep != QAL_WEP_MODE_OTHER)
@@ -94,7 +96,7 @@ const StoredProfile* findByName(const std::vector<StoredProfile>& list, std::str
 
 std::vector<StoredProfile> checkList(const uint8_t* records, uint32_t count,
                                      const std::vector<StoredProfile>& old,
-                                     const std::vector<uint32_t>& channels)
+                                     const std::vector<uint32_t>* channels)
 {
     if (count > QAL_MAX_PROFILES)
         throw ApiError(eQALAPI_STATUS_INVALID_PROFILE_COUNT);
@@ -152,7 +154,7 @@ std::vector<uint8_t> fromHex(const std::string& text)
 
 void ProfileMemory::replace(const uint8_t* records, uint32_t count, const std::vector<uint32_t>& channels)
 {
-    m_profiles = checkList(records, count, m_profiles, channels);
+    m_profiles = checkList(records, count, m_profiles, &channels);
 }
 
 void ProfileMemory::replace(const std::vector<ProfileSeed>& seeds, const std::vector<uint32_t>& channels)
@@ -190,7 +192,7 @@ void ProfileMemory::replace(const std::vector<ProfileSeed>& seeds, const std::ve
                         std::min(seed.keys[k].size(), kSlot));
         }
     }
-    m_profiles = checkList(records.data(), static_cast<uint32_t>(seeds.size()), {}, channels);
+    m_profiles = checkList(records.data(), static_cast<uint32_t>(seeds.size()), {}, &channels);
 }
 
 void ProfileMemory::writeRecords(uint8_t* out) const
@@ -217,7 +219,7 @@ std::string ProfileMemory::serialize() const
     return text;
 }
 
-void ProfileMemory::deserialize(std::string_view text, const std::vector<uint32_t>& channels)
+void ProfileMemory::deserialize(std::string_view text)
 {
     try {
         const json::Value root = json::parse(text);
@@ -247,7 +249,9 @@ void ProfileMemory::deserialize(std::string_view text, const std::vector<uint32_
                     std::memcpy(block + QAL_KEYS_OFF_MATERIAL + kSlot * k, key.data(), kSlot);
             }
         }
-        m_profiles = checkList(records.data(), static_cast<uint32_t>(list.size()), {}, channels);
+        // The channel is not checked again: the list was sound when it was written, and a
+        // scenario with other channels must not cost the user the profiles.
+        m_profiles = checkList(records.data(), static_cast<uint32_t>(list.size()), {}, nullptr);
     } catch (const ApiError& e) {
         throw std::runtime_error("a stored profile is not valid (status " + std::to_string(e.status()) + ")");
     } catch (const json::ParseError& e) {

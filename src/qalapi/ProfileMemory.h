@@ -35,7 +35,7 @@ public:
     // The list with its keys as text for the adapter's state file, and back. deserialize throws
     // std::runtime_error for text that is not such a list, and then leaves the list unchanged.
     std::string serialize() const;
-    void deserialize(std::string_view text, const std::vector<uint32_t>& channels);
+    void deserialize(std::string_view text);
 
 private:
     std::vector<StoredProfile> m_profiles;

@@ -400,7 +400,7 @@ void Simulator::setProfiles(const uint8_t* records, uint32_t count)
 
 void Simulator::restoreProfiles(std::string_view stored)
 {
-    m_profiles.deserialize(stored, m_scenario.adapter.channels);
+    m_profiles.deserialize(stored);
     refreshConnection();
 }
 

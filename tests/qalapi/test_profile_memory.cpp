@@ -36,12 +36,17 @@ ProfileSeed seed(const std::string& name, std::vector<uint8_t> key = {})
 TEST(QalProfileMemory, ARoundTripThroughTheStateKeepsRecordsAndKeys)
 {
     ProfileMemory memory;
-    memory.replace({seed("Office", {1, 2, 3, 4, 5}), seed("Guest")}, kChannels);
+    ProfileSeed cell = seed("Cell");
+    cell.networkMode = 2;
+    cell.channel = 11;
+    memory.replace({seed("Office", {1, 2, 3, 4, 5}), seed("Guest"), cell}, kChannels);
     const std::string stored = memory.serialize();
 
+    // Restored whatever channels the adapter of the next run has: the list was checked when it
+    // was written, and a scenario without channel 11 must not lose the user's profiles.
     ProfileMemory restored;
-    restored.deserialize(stored, kChannels);
-    ASSERT_EQ(restored.profiles().size(), 2u);
+    restored.deserialize(stored);
+    ASSERT_EQ(restored.profiles().size(), 3u);
     EXPECT_EQ(restored.profiles()[0].record, memory.profiles()[0].record);
     EXPECT_EQ(restored.profiles()[0].defaultKey(), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(restored.profiles()[1].profileName(), "Guest");
@@ -70,7 +75,7 @@ TEST(QalProfileMemory, ADamagedStateIsRefusedAndChangesNothing)
     for (const std::string& text : cases) {
         ProfileMemory target;
         target.replace({seed("Before")}, kChannels);
-        EXPECT_THROW(target.deserialize(text, kChannels), std::runtime_error) << text.substr(0, 40);
+        EXPECT_THROW(target.deserialize(text), std::runtime_error) << text.substr(0, 40);
         ASSERT_EQ(target.profiles().size(), 1u);
         EXPECT_EQ(target.profiles()[0].profileName(), "Before");
     }
@@ -80,8 +85,8 @@ TEST(QalProfileMemory, TheRefusalOfADamagedStateQuotesNothingOfIt)
 {
     ProfileMemory memory;
     try {
-        memory.deserialize("{\"version\": 1, \"profiles\": [{\"record\": \"SECRETKEY\"", kChannels);
-        ADD_FAILURE();
+        memory.deserialize("{\"version\": 1, \"profiles\": [{\"record\": \"SECRETKEY\"");
+        ADD_FAILURE() << "accepted";
     } catch (const std::runtime_error& e) {
         EXPECT_THAT(e.what(), Not(HasSubstr("SECRET")));
     }
