@@ -23,12 +23,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void startUserInterface()
+// The toolkit runs for the whole program and ends with it, taking its windows along.
+class UserInterface : public ::testing::Environment
 {
-    static char name[] = "test_html_help";
-    static char* argv[] = {name, nullptr};
-    ASSERT_TRUE(AfxWinInit(1, argv));
-}
+public:
+    void SetUp() override
+    {
+        static char name[] = "test_html_help";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(AfxWinInit(1, argv));
+    }
+    void TearDown() override { AfxWinTerm(); }
+};
+::testing::Environment* const g_userInterface = ::testing::AddGlobalTestEnvironment(new UserInterface);
 
 fs::path programFolder()
 {
@@ -48,8 +55,6 @@ bool contains(const std::vector<std::string>& list, const std::string& item)
 class HtmlHelpTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { startUserInterface(); }
-
     void SetUp() override
     {
         ASSERT_TRUE(fs::exists(shippedHelp())) << "the build compiles " << shippedHelp();
@@ -337,7 +342,6 @@ class OddHelpFileTest : public HtmlHelpTest
 protected:
     static void SetUpTestSuite()
     {
-        startUserInterface();
         s_folder = fs::temp_directory_path() / ("kiv-odd-help-" + std::to_string(::getpid()));
         fs::create_directories(s_folder / "sub");
         write("odd.hhp", "[OPTIONS]\nCompiled file=odd.chm\nContents file=odd.hhc\nDefault topic=a.htm\n"
