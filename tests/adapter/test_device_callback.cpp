@@ -49,8 +49,8 @@ public:
     }
 
     void write(const std::string& content) { std::ofstream(m_folder / "HKEY_LOCAL_MACHINE.reg") << content; }
-    void withService() { write("[Software]\n[Software\\Microsoft]\n[Software\\Microsoft\\WZCSVC]\n"); }
-    void withoutService() { write("[Software]\n[Software\\Microsoft]\n[Software\\Microsoft\\Other]\n"); }
+    void withService() { write("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\WZCSVC]\n"); }
+    void withoutService() { write("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Other]\n"); }
     void damaged() { write("this is not a settings file\n\"=\n"); }
 
 private:
