@@ -53,7 +53,7 @@ TEST_F(QalThreads, CallbacksRunOnTheLibrarysThread)
     ASSERT_EQ(qalSetRadioStateMonitor(monitor, 1), eQALAPI_STATUS_SUCCESS);
     uint8_t record[QAL_RADIO_STATE_SIZE] = {};
     ASSERT_EQ(qalSetRadioState(m_adapter, record), eQALAPI_STATUS_SUCCESS);
-    EXPECT_EQ(qalSimDeliverPending(), 1u);
+    qalSimDeliverPending();
     EXPECT_EQ(witness.calls, 1);
     std::lock_guard lock(witness.mutex);
     EXPECT_NE(witness.thread, std::this_thread::get_id());
@@ -169,9 +169,11 @@ struct SelfCloser
 {
     uint32_t monitor = 0;
     std::atomic<int32_t> status{-1};
+    std::atomic<int> calls{0};
     static int32_t monitorCallback(uint32_t, uint32_t, void* context, const uint8_t*, uint32_t)
     {
         auto* s = static_cast<SelfCloser*>(context);
+        ++s->calls;
         s->status = qalCloseMonitor(s->monitor);
         return 0;
     }
@@ -182,9 +184,13 @@ TEST_F(QalThreads, ACallbackMayCloseItsOwnHandle)
     SelfCloser self;
     ASSERT_EQ(qalOpenMonitorCallback(m_adapter, &SelfCloser::monitorCallback, &self, &self.monitor),
               eQALAPI_STATUS_SUCCESS);
+    // Both events queued before the delivery thread may start on them.
+    ASSERT_EQ(qalSimSetDelivery(QALSIM_DELIVERY_SYNC), eQALAPI_STATUS_SUCCESS);
     ASSERT_EQ(qalSimInjectEvent(self.monitor, 4010, nullptr, 0), eQALAPI_STATUS_SUCCESS);
     ASSERT_EQ(qalSimInjectEvent(self.monitor, 4010, nullptr, 0), eQALAPI_STATUS_SUCCESS);
-    EXPECT_EQ(qalSimDeliverPending(), 1u) << "the second event after the close was delivered";
+    ASSERT_EQ(qalSimSetDelivery(QALSIM_DELIVERY_ASYNC), eQALAPI_STATUS_SUCCESS);
+    qalSimDeliverPending();
+    EXPECT_EQ(self.calls, 1) << "the second event after the close was delivered";
     EXPECT_EQ(self.status, eQALAPI_STATUS_SUCCESS);
 }
 

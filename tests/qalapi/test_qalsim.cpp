@@ -166,9 +166,9 @@ TEST_F(QalsimCommand, AnswersOnlyItsOwnUser)
         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             _exit(4);
+        // The server may refuse before the request is even sent; the reply is there anyway.
         const char request[] = "unplug";
-        if (send(fd, request, sizeof request, 0) < 0)
-            _exit(5);
+        [[maybe_unused]] const ssize_t sent = send(fd, request, sizeof request, MSG_NOSIGNAL);
         shutdown(fd, SHUT_WR);
         char reply[256] = {};
         const ssize_t n = recv(fd, reply, sizeof reply - 1, MSG_WAITALL);

@@ -65,8 +65,9 @@ QALAPI_EXPORT int32_t qalSimSetDelivery(int32_t mode);
 
 /* Synchronous delivery: runs every queued callback on the calling thread, including those that
  * the callbacks cause, and returns how many callbacks ran. Asynchronous delivery: waits until
- * the delivery thread has run every callback queued so far, and returns how many ran. Callbacks
- * of closed handles are dropped and not counted. */
+ * the delivery thread has run every callback queued so far, and returns how many ran while it
+ * waited (those that ran before the call are not counted). Callbacks of closed handles are
+ * dropped and not counted. */
 QALAPI_EXPORT uint32_t qalSimDeliverPending(void);
 
 /* The clock: QALSIM_CLOCK_VIRTUAL or QALSIM_CLOCK_REAL. */
