@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -64,7 +64,7 @@ protected:
     std::vector<RecordedMessage> call(const std::vector<std::uint8_t>& records)
     {
         const auto buffer = std::make_unique<std::uint8_t[]>(records.size());
-        std::memcpy(buffer.get(), records.data(), records.size());
+        std::copy(records.begin(), records.end(), buffer.get());
         EXPECT_EQ(
             DeviceMonitorCallback(m_window.hwnd(), buffer.get(), static_cast<std::uint32_t>(records.size())),
             0);

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <memory>
 
 using testing_bss::Concat;
@@ -26,7 +26,7 @@ struct Walked
 Walked walk(const std::vector<std::uint8_t>& bytes)
 {
     const auto buffer = std::make_unique<std::uint8_t[]>(bytes.size());
-    std::memcpy(buffer.get(), bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), buffer.get());
     CEventRecordReader reader(buffer.get(), bytes.size());
     Walked walked;
     CEventRecordReader::Record record;

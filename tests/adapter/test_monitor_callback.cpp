@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -58,7 +58,7 @@ protected:
     std::vector<RecordedMessage> call(const std::vector<std::uint8_t>& records, void* context = nullptr)
     {
         const auto buffer = std::make_unique<std::uint8_t[]>(records.size());
-        std::memcpy(buffer.get(), records.data(), records.size());
+        std::copy(records.begin(), records.end(), buffer.get());
         EXPECT_EQ(MonitorCallback(7, 0, context != nullptr ? context : m_window.hwnd(), buffer.get(),
                                   static_cast<std::uint32_t>(records.size())),
                   0);
