@@ -131,8 +131,8 @@ INT_PTR CDialog::DoModalWithFlags(DWORD loopFlags)
         std::shared_ptr<WindowRecord> rec = findWindow(hwnd, false);
         if (rec && rec->dialog && !rec->dialog->ended && !quitRequested()) {
             QEventLoop loop;
-            rec->dialog->loop = &loop;
-            int token = pushModalLoop([&loop](int) { loop.exit(-1); });
+            int token = pushModalLoop([&loop](int code) { loop.exit(code); });
+            rec->dialog->loopToken = token;
             if (loopFlags & MLF_SHOWONIDLE) {
                 // The dialog appears when the loop first runs out of work, after OnInitDialog and
                 // whatever it posted.
@@ -148,7 +148,7 @@ INT_PTR CDialog::DoModalWithFlags(DWORD loopFlags)
                 loop.exec(QEventLoop::DialogExec);
             popModalLoop(token);
             if (std::shared_ptr<WindowRecord> r = findWindow(hwnd, false); r && r->dialog)
-                r->dialog->loop = nullptr;
+                r->dialog->loopToken = 0;
         }
         if (std::shared_ptr<WindowRecord> r = findWindow(hwnd, false); r && r->dialog && r->dialog->ended)
             result = r->dialog->result;

@@ -1,6 +1,7 @@
 #include "Dispatch.h"
 
 #include "EventFrames.h"
+#include "ThreadQueue.h"
 #include "WindowRecord.h"
 #include "platform/LastError.h"
 
@@ -16,6 +17,7 @@ struct LoopEntry
 {
     int token;
     std::function<void(int)> quit;
+    bool quitting = false;
 };
 thread_local std::vector<LoopEntry> t_loops;
 thread_local int t_nextLoopToken = 1;
@@ -136,21 +138,44 @@ void popModalLoop(int token)
     for (auto it = t_loops.begin(); it != t_loops.end(); ++it) {
         if (it->token == token) {
             t_loops.erase(it);
-            return;
+            break;
         }
     }
+    // Messages held back while the loop was ending now belong to the loop outside it.
+    if (ThreadQueue* queue = ThreadQueue::currentIfAny())
+        queue->wakeIfPending();
 }
 
 void quitInnermostModalLoop(int exitCode)
 {
     // Only loops that registered themselves are ended: QCoreApplication::exit outside a running
     // application loop would make every later loop return at once.
-    if (!t_loops.empty())
+    if (!t_loops.empty()) {
+        t_loops.back().quitting = true;
         t_loops.back().quit(exitCode);
+    }
+}
+
+void quitModalLoop(int token, int exitCode)
+{
+    for (LoopEntry& entry : t_loops) {
+        if (entry.token == token) {
+            entry.quitting = true;
+            entry.quit(exitCode);
+            return;
+        }
+    }
+}
+
+bool innermostLoopQuitting()
+{
+    return !t_loops.empty() && t_loops.back().quitting;
 }
 
 void quitAllModalLoops(int exitCode)
 {
+    for (LoopEntry& entry : t_loops)
+        entry.quitting = true;
     std::vector<LoopEntry> loops = t_loops;
     for (auto it = loops.rbegin(); it != loops.rend(); ++it)
         it->quit(exitCode);

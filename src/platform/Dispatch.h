@@ -83,6 +83,11 @@ struct QtCallbackScope
 int pushModalLoop(std::function<void(int exitCode)> quit);
 void popModalLoop(int token);
 void quitInnermostModalLoop(int exitCode);
+// Ends the loop `token` (EndDialog's way of ending a modal loop).
+void quitModalLoop(int token, int exitCode);
+// True while the innermost loop has been told to end: the queue then stops delivering, so that
+// nothing more runs inside a loop that is on its way out (the rest waits for the loop outside).
+bool innermostLoopQuitting();
 void quitAllModalLoops(int exitCode);
 bool quitRequested(int* exitCode = nullptr);
 void clearQuitRequest();

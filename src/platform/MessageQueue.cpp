@@ -110,6 +110,13 @@ void ThreadQueue::wake()
     QCoreApplication::postEvent(m_pump, new QEvent(kWakeEvent));
 }
 
+void ThreadQueue::wakeIfPending()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_posted.empty() || !m_sent.empty() || !m_batch.empty())
+        wake();
+}
+
 void ThreadQueue::post(const MSG& msg)
 {
     std::lock_guard lock(m_mutex);
@@ -151,6 +158,9 @@ void ThreadQueue::drain()
         std::lock_guard lock(m_mutex);
         m_wakePending = false;
     }
+    // Nothing more runs inside a loop that is on its way out; popping it wakes the queue again.
+    if (innermostLoopQuitting())
+        return;
     for (;;) {
         deliverSent();
         if (m_batch.empty()) {
@@ -167,8 +177,8 @@ void ThreadQueue::drain()
             wake();
         }
         deliver(msg);
-        if (hasPendingException())
-            return; // the innermost loop ends now; the rest waits for the next pump
+        if (hasPendingException() || innermostLoopQuitting())
+            return; // the innermost loop ends now; the rest waits for the loop outside it
     }
 }
 
@@ -180,14 +190,17 @@ void ThreadQueue::deliver(const MSG& msg)
         return;
     }
     if (msg.message == WM_TIMER) {
+        // A timer's message: the timer may fire again from now on. (KillTimer takes back the message
+        // of a killed timer, so one that is still queued belongs to a live timer or was posted by
+        // hand, and is delivered as it is.)
         auto it = record->timers.find(msg.wParam);
-        if (it == record->timers.end())
-            return; // killed while its message waited
-        it->second.pending = false;
-        MSG timerMsg = msg;
-        timerMsg.lParam = reinterpret_cast<LPARAM>(it->second.proc);
-        DispatchMessage(&timerMsg);
-        return;
+        if (it != record->timers.end()) {
+            it->second.pending = false;
+            MSG timerMsg = msg;
+            timerMsg.lParam = reinterpret_cast<LPARAM>(it->second.proc);
+            DispatchMessage(&timerMsg);
+            return;
+        }
     }
     DispatchMessage(&msg);
 }
@@ -335,11 +348,18 @@ LRESULT DispatchMessage(const MSG* msg)
     if (!msg)
         return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
-        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-        if (!findWindow(msg->hwnd))
+        // Only a procedure that SetTimer registered for this timer is called: lParam of a WM_TIMER
+        // that someone posted by hand is not a code address to jump to.
+        std::shared_ptr<WindowRecord> record = findWindow(msg->hwnd);
+        if (!record)
             return 0;
-        proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
-        return 0;
+        auto it = record->timers.find(msg->wParam);
+        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        if (it != record->timers.end() && it->second.proc == proc &&
+            record->thread == std::this_thread::get_id()) {
+            proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+            return 0;
+        }
     }
     return dispatchToWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }

@@ -53,6 +53,8 @@ public:
     // Drops a queued WM_TIMER of this timer.
     void purgeTimer(HWND hwnd, UINT_PTR id);
     std::size_t pendingCount();
+    // Schedules a drain when anything waits (after a modal loop that stopped delivering ended).
+    void wakeIfPending();
     std::thread::id owner() const { return m_owner; }
 
 private:

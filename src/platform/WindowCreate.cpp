@@ -247,8 +247,8 @@ BOOL destroyWindowInternal(HWND hwnd, bool deleteWidget)
     if (rec->dialog) {
         // A modal dialog destroyed from outside ends its loop; DoModal finds it gone.
         rec->dialog->ended = true;
-        if (rec->dialog->loop)
-            rec->dialog->loop->exit(0);
+        if (rec->dialog->loopToken)
+            quitModalLoop(rec->dialog->loopToken, 0);
     }
     if (QWidget* w = rec->widget.data(); w && w->isWindow() && deleteWidget) {
         ++rec->stateChangeGuard;
@@ -285,8 +285,8 @@ BOOL destroyWindowInternal(HWND hwnd, bool deleteWidget)
             r->wnd->m_hWnd = nullptr; // attached without subclassing: nothing else detaches it
             r->wnd = nullptr;
         }
-        if (r->dialog && r->dialog->loop)
-            r->dialog->loop = nullptr;
+        if (r->dialog)
+            r->dialog->loopToken = 0;
     }
     if (std::shared_ptr<WindowRecord> parent = findWindow(rec->parent.load(), false)) {
         auto& siblings = parent->children;

@@ -1,3 +1,4 @@
+#include "Dispatch.h"
 #include "WindowClass.h"
 #include "WindowInternals.h"
 #include "WindowRecord.h"
@@ -1070,7 +1071,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
     }
     rec->dialog->ended = true;
     rec->dialog->result = result;
-    if (rec->dialog->loop)
-        rec->dialog->loop->exit(0);
+    if (rec->dialog->loopToken)
+        quitModalLoop(rec->dialog->loopToken, 0);
     return TRUE;
 }

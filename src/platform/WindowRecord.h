@@ -36,7 +36,7 @@ struct DialogState
     bool modal = false;
     bool ended = false;
     INT_PTR result = 0;
-    QEventLoop* loop = nullptr; // the running modal loop, or null
+    int loopToken = 0; // the running modal loop (Dispatch.h), or 0
 };
 
 struct TimerState
