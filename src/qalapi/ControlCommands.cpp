@@ -239,9 +239,9 @@ std::string ControlCommands::addAccessPoint(const std::vector<std::string>& word
         }
         description = json::Value::makeObject(std::move(members));
     }
-    const AccessPointSpec spec = ScenarioLoader::accessPoint(description, "ap add");
-    m_library.withSimulator([&](Simulator& s) { s.addAccessPoint(spec); });
-    return "access point " + spec.bssid.text() + " added\n";
+    const AccessPointInfo info = ScenarioLoader::accessPoint(description, "ap add");
+    m_library.withSimulator([&](Simulator& s) { s.addAccessPoint(info); });
+    return "access point " + info.bssid.text() + " added\n";
 }
 
 std::string ControlCommands::moveAccessPoint(const std::vector<std::string>& words)

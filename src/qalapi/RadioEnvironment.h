@@ -13,8 +13,8 @@ namespace qalsim {
 // moment and the information elements it sends, made once.
 struct LiveAccessPoint
 {
-    AccessPointSpec spec;
-    int signal = 0;              // the drifting signal, within spec.signal +- spec.drift
+    AccessPointInfo info;
+    int signal = 0;              // the drifting signal, within info.signal +- info.drift
     std::vector<uint8_t> beacon; // the elements of its beacons (no name when hidden)
     std::vector<uint8_t> probe;  // the elements of its answer to a scan for its name
     uint64_t driftState = 0;     // its own pseudo-random sequence, seeded from the BSSID
@@ -26,11 +26,11 @@ class RadioEnvironment
 {
 public:
     // Replaces every access point. seed varies the drift between scenarios.
-    void reset(const std::vector<AccessPointSpec>& accessPoints, uint64_t seed);
+    void reset(const std::vector<AccessPointInfo>& accessPoints, uint64_t seed);
 
     // Adds an access point; throws std::invalid_argument when its BSSID is taken, its elements
     // cannot be encoded or the environment is full.
-    void add(const AccessPointSpec& spec);
+    void add(const AccessPointInfo& info);
     // False when there is no such access point.
     bool remove(const MacAddress& bssid);
     // Sets the signal (also the centre of its drift) and/or the channel. False when absent.
@@ -43,7 +43,7 @@ public:
     const LiveAccessPoint* find(const MacAddress& bssid) const;
 
 private:
-    LiveAccessPoint makeLive(const AccessPointSpec& spec) const;
+    LiveAccessPoint makeLive(const AccessPointInfo& info) const;
     void reindex();
 
     std::vector<LiveAccessPoint> m_accessPoints;

@@ -28,17 +28,17 @@ void appendScanEntry(std::vector<uint8_t>& buffer, const LiveAccessPoint& ap, bo
     bytes::putU32(header, QAL_EVENT_SCAN_ENTRY);
     bytes::putU32(header + 4, length);
     uint8_t* r = header + QAL_EVENT_HEADER_SIZE;
-    const AccessPointSpec& spec = ap.spec;
+    const AccessPointInfo& info = ap.info;
     bytes::putU16(r + QAL_BSS_OFF_LENGTH, static_cast<uint16_t>(std::min<uint32_t>(length, 0xFFFF)));
-    std::memcpy(r + QAL_BSS_OFF_BSSID, spec.bssid.data(), 6);
+    std::memcpy(r + QAL_BSS_OFF_BSSID, info.bssid.data(), 6);
     bytes::putU64(r + QAL_BSS_OFF_TIMESTAMP, (nowMs + ap.clockOffsetMs) * 1000);
-    bytes::putU16(r + QAL_BSS_OFF_BEACON_INTERVAL, spec.beaconInterval);
-    bytes::putU16(r + QAL_BSS_OFF_CAPABILITY, spec.capability);
-    bytes::putU32(r + QAL_BSS_OFF_TYPE, spec.typeCode);
-    r[QAL_BSS_OFF_INDICATOR] = spec.indicator ? 1 : 0;
+    bytes::putU16(r + QAL_BSS_OFF_BEACON_INTERVAL, info.beaconInterval);
+    bytes::putU16(r + QAL_BSS_OFF_CAPABILITY, info.capability);
+    bytes::putU32(r + QAL_BSS_OFF_TYPE, info.typeCode);
+    r[QAL_BSS_OFF_INDICATOR] = info.indicator ? 1 : 0;
     r[QAL_BSS_OFF_SIGNAL] = static_cast<uint8_t>(static_cast<int8_t>(ap.signal));
-    r[QAL_BSS_OFF_NOISE] = static_cast<uint8_t>(static_cast<int8_t>(spec.noiseDbm));
-    r[QAL_BSS_OFF_CHANNEL] = spec.channel;
+    r[QAL_BSS_OFF_NOISE] = static_cast<uint8_t>(static_cast<int8_t>(info.noiseDbm));
+    r[QAL_BSS_OFF_CHANNEL] = info.channel;
     bytes::putU32(r + QAL_BSS_OFF_IE_LENGTH, static_cast<uint32_t>(elements.size()));
     if (!elements.empty())
         std::memcpy(r + QAL_BSS_OFF_IES, elements.data(), elements.size());
@@ -64,7 +64,7 @@ uint16_t highestRate(const std::vector<uint8_t>& rates)
 std::array<uint8_t, QAL_CONNECTION_STATE_SIZE> connection(const Connection& c)
 {
     std::array<uint8_t, QAL_CONNECTION_STATE_SIZE> r{};
-    const AccessPointSpec& ap = c.accessPoint->spec;
+    const AccessPointInfo& ap = c.accessPoint->info;
     const StoredProfile& profile = *c.profile;
     uint8_t* p = r.data();
     bytes::putU32(p + QAL_CONN_OFF_NETWORK_TYPE, ap.typeCode + 1);

@@ -27,7 +27,7 @@ struct NicInfo
     std::string serial = "QS0000001"; // at most 21 characters
 };
 
-struct AdapterSpec
+struct AdapterInfo
 {
     bool present = true;
     uint32_t driverVersion = 0x01040000;
@@ -49,7 +49,7 @@ enum class Security
     WpaWpa2
 };
 
-struct AccessPointSpec
+struct AccessPointInfo
 {
     MacAddress bssid;
     std::vector<uint8_t> ssid; // the name bytes, 0 to 32
@@ -103,7 +103,7 @@ struct TimedEvent
     };
     uint64_t atMs = 0;
     Kind kind = Kind::Plug;
-    AccessPointSpec accessPoint; // AddAccessPoint
+    AccessPointInfo accessPoint; // AddAccessPoint
     MacAddress bssid;            // RemoveAccessPoint, MoveAccessPoint
     std::optional<int> signal;   // MoveAccessPoint
     std::optional<uint8_t> channel;
@@ -115,8 +115,8 @@ struct Scenario
     std::string name;
     std::string description;
     uint64_t seed = 1; // drives signal drift and traffic, so that runs repeat
-    AdapterSpec adapter;
-    std::vector<AccessPointSpec> accessPoints;
+    AdapterInfo adapter;
+    std::vector<AccessPointInfo> accessPoints;
     std::optional<std::vector<ProfileSeed>> profiles; // absent: the adapter's memory stays as it is
     std::vector<TimedEvent> events;                   // in the order of their times
 };

@@ -251,7 +251,7 @@ std::vector<uint8_t> key(const json::Value& v, const std::string& what)
     return *parsed;
 }
 
-uint16_t capabilityFor(const AccessPointSpec& ap, bool qos)
+uint16_t capabilityFor(const AccessPointInfo& ap, bool qos)
 {
     uint16_t bits = ap.adhoc ? 0x0002 : 0x0001;
     if (ap.security != Security::Open)
@@ -265,10 +265,10 @@ uint16_t capabilityFor(const AccessPointSpec& ap, bool qos)
     return bits;
 }
 
-AccessPointSpec readAccessPoint(const json::Value& v)
+AccessPointInfo readAccessPoint(const json::Value& v)
 {
     Members m(v, "an access point");
-    AccessPointSpec ap;
+    AccessPointInfo ap;
     ap.bssid = mac(m.require("bssid"), "bssid");
     ap.ssid = networkName(m, "an access point", true);
     if (const auto* h = m.take("hidden"))
@@ -402,10 +402,10 @@ NicInfo readNic(const json::Value& v)
     return nic;
 }
 
-AdapterSpec readAdapter(const json::Value& v)
+AdapterInfo readAdapter(const json::Value& v)
 {
     Members m(v, "\"adapter\"");
-    AdapterSpec a;
+    AdapterInfo a;
     if (const auto* x = m.take("present"))
         a.present = boolean(*x, "present");
     if (const auto* x = m.take("driverVersion")) {
@@ -466,7 +466,7 @@ private:
     uint64_t m_state;
 };
 
-void generate(const json::Value& v, std::vector<AccessPointSpec>& out)
+void generate(const json::Value& v, std::vector<AccessPointInfo>& out)
 {
     Members m(v, "\"generate\"");
     const auto count =
@@ -519,7 +519,7 @@ void generate(const json::Value& v, std::vector<AccessPointSpec>& out)
                      " access points");
     Sequence random(seed);
     for (size_t i = 0; i < count; ++i) {
-        AccessPointSpec ap;
+        AccessPointInfo ap;
         const uint8_t bytes[6] = {0x02,
                                   0x67,
                                   static_cast<uint8_t>(seed),
@@ -685,7 +685,7 @@ Scenario readScenario(const json::Value& root)
     if (const auto* x = m.take("adapter"))
         s.adapter = readAdapter(*x);
     std::set<std::string> bssids;
-    auto checkUnique = [&bssids](const AccessPointSpec& ap, const json::Value& at) {
+    auto checkUnique = [&bssids](const AccessPointInfo& ap, const json::Value& at) {
         if (!bssids.insert(ap.bssid.text()).second)
             fault(at, "the BSSID " + ap.bssid.text() + " is used twice");
     };
@@ -765,7 +765,7 @@ Scenario ScenarioLoader::loadText(std::string_view text, const std::string& sour
     return guarded(sourceName, [&] { return readScenario(json::parse(text)); });
 }
 
-AccessPointSpec ScenarioLoader::accessPoint(const json::Value& value, const std::string& sourceName)
+AccessPointInfo ScenarioLoader::accessPoint(const json::Value& value, const std::string& sourceName)
 {
     return guarded(sourceName, [&] { return readAccessPoint(value); });
 }

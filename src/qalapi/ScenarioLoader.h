@@ -23,7 +23,7 @@ public:
 
     // One access point in the schema of the scenario's "accessPoints" entries (qalsim's
     // "ap add" uses it). Throws ScenarioError naming sourceName.
-    static AccessPointSpec accessPoint(const json::Value& value, const std::string& sourceName);
+    static AccessPointInfo accessPoint(const json::Value& value, const std::string& sourceName);
 
     // Parses a key as scenarios write it: 5 or 13 characters taken as they are, or 10 or 26
     // hexadecimal digits. Nothing for anything else.

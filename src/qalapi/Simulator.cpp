@@ -53,7 +53,7 @@ const char* securityName(Security s)
 }
 
 // The rate the link runs at: the stronger the signal, the higher up the access point's rates.
-uint16_t linkRate(const AccessPointSpec& ap, int signal)
+uint16_t linkRate(const AccessPointInfo& ap, int signal)
 {
     std::vector<uint16_t> rates;
     for (uint8_t r : ap.rates)
@@ -281,11 +281,11 @@ void Simulator::finishScan(const PendingScan& scan)
     if (available() && scan.generation == m_generation && radioOn()) {
         const bool directed = !scan.name.empty();
         for (const LiveAccessPoint& ap : m_environment.accessPoints()) {
-            if (!onAdapterChannel(ap.spec.channel))
+            if (!onAdapterChannel(ap.info.channel))
                 continue;
-            if (directed && ap.spec.ssid != scan.name)
+            if (directed && ap.info.ssid != scan.name)
                 continue;
-            if (!scan.bssid.isBroadcast() && !(ap.spec.bssid == scan.bssid))
+            if (!scan.bssid.isBroadcast() && !(ap.info.bssid == scan.bssid))
                 continue;
             records::appendScanEntry(buffer, ap, directed, m_now);
         }
@@ -314,33 +314,33 @@ bool Simulator::onAdapterChannel(uint8_t channel) const
 
 bool Simulator::matches(const StoredProfile& profile, const LiveAccessPoint& ap, int minimumSignal) const
 {
-    const AccessPointSpec& spec = ap.spec;
-    if (ap.signal < minimumSignal || !onAdapterChannel(spec.channel))
+    const AccessPointInfo& info = ap.info;
+    if (ap.signal < minimumSignal || !onAdapterChannel(info.channel))
         return false;
     const std::string_view ssid = profile.ssid();
-    if (ssid.size() != spec.ssid.size() || !std::equal(ssid.begin(), ssid.end(), spec.ssid.begin()))
+    if (ssid.size() != info.ssid.size() || !std::equal(ssid.begin(), ssid.end(), info.ssid.begin()))
         return false;
-    if (!profile.anyBssid() && !(profile.bssid() == spec.bssid))
+    if (!profile.anyBssid() && !(profile.bssid() == info.bssid))
         return false;
     switch (profile.networkMode()) {
     case 0:
-        if (spec.adhoc)
+        if (info.adhoc)
             return false;
         break;
     case 1:
-        if (!spec.adhoc)
+        if (!info.adhoc)
             return false;
         break;
     default:
-        if (!spec.adhoc || (profile.channel() != 0 && profile.channel() != spec.channel))
+        if (!info.adhoc || (profile.channel() != 0 && profile.channel() != info.channel))
             return false;
         break;
     }
-    switch (spec.security) {
+    switch (info.security) {
     case Security::Open:
         return profile.wepMode() == 0;
     case Security::Wep:
-        return profile.wepOn() && profile.defaultKey() == spec.wepKey;
+        return profile.wepOn() && profile.defaultKey() == info.wepKey;
     default:
         return profile.wepMode() == QAL_WEP_MODE_OTHER;
     }
@@ -357,7 +357,7 @@ void Simulator::refreshConnection()
         const LiveAccessPoint* current = nullptr;
         for (const LiveAccessPoint& ap : m_environment.accessPoints()) {
             const bool joined = m_joinedProfile && *m_joinedProfile == profile.profileName() &&
-                                ap.spec.bssid == m_joinedBssid;
+                                ap.info.bssid == m_joinedBssid;
             if (!matches(profile, ap, joined ? kStaySignal : kJoinSignal))
                 continue;
             if (!best || ap.signal > best->signal)
@@ -372,7 +372,7 @@ void Simulator::refreshConnection()
         const int margin = 4 * (6 - std::clamp(profile.advancedLevel(), 1, 5));
         const LiveAccessPoint* chosen = current && current->signal + margin >= best->signal ? current : best;
         m_joinedProfile = std::string(profile.profileName());
-        m_joinedBssid = chosen->spec.bssid;
+        m_joinedBssid = chosen->info.bssid;
         return;
     }
     m_joinedProfile.reset();
@@ -389,7 +389,7 @@ std::optional<records::Connection> Simulator::connection() const
             profile = &p;
     if (!ap || !profile)
         return std::nullopt;
-    return records::Connection{ap, profile, linkRate(ap->spec, ap->signal)};
+    return records::Connection{ap, profile, linkRate(ap->info, ap->signal)};
 }
 
 void Simulator::setProfiles(const uint8_t* records, uint32_t count)
@@ -410,9 +410,9 @@ void Simulator::clearProfiles()
     refreshConnection();
 }
 
-void Simulator::addAccessPoint(const AccessPointSpec& spec)
+void Simulator::addAccessPoint(const AccessPointInfo& info)
 {
-    m_environment.add(spec);
+    m_environment.add(info);
     refreshConnection();
 }
 
@@ -446,8 +446,8 @@ std::string Simulator::describe() const
                                                                     : "does not manage the adapter"));
     if (const auto c = connection()) {
         line("connection: \"" +
-             printable(c->accessPoint->spec.ssid.data(), c->accessPoint->spec.ssid.size()) + "\" at " +
-             c->accessPoint->spec.bssid.text() + ", channel " + std::to_string(c->accessPoint->spec.channel) +
+             printable(c->accessPoint->info.ssid.data(), c->accessPoint->info.ssid.size()) + "\" at " +
+             c->accessPoint->info.bssid.text() + ", channel " + std::to_string(c->accessPoint->info.channel) +
              ", signal " + std::to_string(c->accessPoint->signal) + ", profile \"" +
              std::string(c->profile->profileName()) + "\"");
     } else {
@@ -460,15 +460,15 @@ std::string Simulator::describe() const
     constexpr size_t kShown = 40;
     for (size_t i = 0; i < aps.size() && i < kShown; ++i) {
         const LiveAccessPoint& ap = aps[i];
-        std::string entry = "  " + ap.spec.bssid.text() + " \"" +
-                            printable(ap.spec.ssid.data(), ap.spec.ssid.size()) + "\" channel " +
-                            std::to_string(ap.spec.channel) + ", signal " + std::to_string(ap.signal);
-        if (ap.spec.drift)
-            entry += " (" + std::to_string(ap.spec.signal) + " +-" + std::to_string(ap.spec.drift) + ")";
-        entry += std::string(", ") + securityName(ap.spec.security);
-        if (ap.spec.hidden)
+        std::string entry = "  " + ap.info.bssid.text() + " \"" +
+                            printable(ap.info.ssid.data(), ap.info.ssid.size()) + "\" channel " +
+                            std::to_string(ap.info.channel) + ", signal " + std::to_string(ap.signal);
+        if (ap.info.drift)
+            entry += " (" + std::to_string(ap.info.signal) + " +-" + std::to_string(ap.info.drift) + ")";
+        entry += std::string(", ") + securityName(ap.info.security);
+        if (ap.info.hidden)
             entry += ", hidden";
-        if (ap.spec.adhoc)
+        if (ap.info.adhoc)
             entry += ", ad hoc";
         line(entry);
     }

@@ -53,7 +53,7 @@ public:
     uint64_t nextDue() const;
 
     const Scenario& scenario() const { return m_scenario; }
-    const AdapterSpec& adapter() const { return m_scenario.adapter; }
+    const AdapterInfo& adapter() const { return m_scenario.adapter; }
 
     bool present() const { return m_present; }
     bool held() const { return m_held; }
@@ -92,7 +92,7 @@ public:
 
     const RadioEnvironment& environment() const { return m_environment; }
     // Throw std::invalid_argument / return false as RadioEnvironment does.
-    void addAccessPoint(const AccessPointSpec& spec);
+    void addAccessPoint(const AccessPointInfo& info);
     bool removeAccessPoint(const MacAddress& bssid);
     bool moveAccessPoint(const MacAddress& bssid, std::optional<int> signal, std::optional<uint8_t> channel);
 

@@ -61,7 +61,7 @@ const char* kTwoAccessPoints = R"({
 std::string joined(const Simulator& s)
 {
     const auto c = s.connection();
-    return c ? c->accessPoint->spec.bssid.text() : "none";
+    return c ? c->accessPoint->info.bssid.text() : "none";
 }
 
 TEST(QalSimulator, JoinsTheStrongestAndRoamsOnlyForAClearlyStrongerOne)
