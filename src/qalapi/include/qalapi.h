@@ -350,8 +350,9 @@ QALAPI_EXPORT int32_t qalSetRadioState(uint32_t adapter, const uint8_t* record);
 /* Starts a scan and returns at once; some hundreds of milliseconds later the monitor receives,
  * if registered for QAL_NOTIFY_SCAN, one buffer with a 3001 record per BSS in range, or a single
  * 4002 record when the scan found nothing or could not finish (radio off, adapter gone).
- * name, nameLength: the network to look for (bytes up to the first zero byte; an empty name
- * scans for every network; a named scan also finds hidden networks of that name). bssid: 6
+ * name, nameLength: the network to look for (bytes up to the first zero byte, at most 33 bytes
+ * with the terminator; an empty name scans for every network; a named scan also finds hidden
+ * networks of that name, and their entries carry the name). bssid: 6
  * bytes, FF:FF:FF:FF:FF:FF for every BSS. The arguments without a name are recorded and not
  * otherwise used by the simulated adapter. Each call gets its own result. */
 QALAPI_EXPORT int32_t qalScan(uint32_t monitor, uint32_t nameLength, const uint8_t* name, uint32_t arg3,
