@@ -329,9 +329,44 @@ def sheet_sections(pics):
         ("Bitmap buttons (U, D, F, X; the classic grey becomes the face)",
          pick(lambda p: isinstance(p.name, str))),
         ("Sort arrows of the shell module (8 x 8, 4-bit)", pick(lambda p: p.folder == "shell")),
+        ("In use: the tray at 16 and 22 pixels, and rows of the network list", tray_strip() + list_rows()),
         ("Skinned look: background cut by the region, and the region bitmap",
          pick(lambda p: p.name in (177, 178) and p.kind == "BITMAP")),
     ]
+
+
+def tray_strip():
+    """The six tray pictures side by side at 16 and at 22 pixels, as a panel shows them."""
+    cells = []
+    for size in (16, 22):
+        strip = Image.new("RGBA", (len(icons.TRAY) * (size + 8), size + 4), (0, 0, 0, 0))
+        for i, (_, _, draw) in enumerate(icons.TRAY.values()):
+            strip.alpha_composite(draw(size), (4 + i * (size + 8), 2))
+        cells.append(("tray 170-175 at %d" % size, [Shown(strip, "alpha", zoom=3)], 3))
+    return cells
+
+
+def list_rows():
+    """Rows as the network list draws them: icon with overlay, signal, security and mode."""
+    rows = [(True, True, True, 5, 3, True), (True, False, False, 3, 2, True),
+            (True, False, True, 1, 1, False), (False, False, True, 0, 0, True)]
+    picture = Image.new("RGBA", (4 * 20, len(rows) * 18), (0, 0, 0, 0))
+    for r, (in_range, current, has_profile, level, code, infrastructure) in enumerate(rows):
+        y = r * 18 + 1
+        icon = Image.alpha_composite(icons.network_icon(16), icons.overlay(16, in_range, current, has_profile))
+        picture.alpha_composite(icon, (2, y))
+        for column, bitmap in enumerate((bitmaps.list_signal(level), bitmaps.list_security(code),
+                                         bitmaps.list_mode(infrastructure))):
+            rgba = bitmap.convert("RGBA")
+            rgba.putalpha(_cyan_mask(bitmap))
+            picture.alpha_composite(rgba, (22 + column * 20, y))
+    return [("network rows", [Shown(picture, "alpha", zoom=3)], 3)]
+
+
+def _cyan_mask(bitmap):
+    mask = Image.new("L", bitmap.size, 0)
+    mask.putdata([0 if c == P.MASK_CYAN else 255 for c in bitmap.convert("RGB").getdata()])
+    return mask
 
 
 def overlay_cells():

@@ -56,9 +56,8 @@ def window_signal(level):
             c.paint(shape, P.GREY_LIGHT)
     if level == 0:
         # The tray's "not connected" badge, in the free corner above the short bars.
-        cx, cy, r = 9.5, 9.5, 6.5
-        c.paint(c.ellipse(cx, cy, r), P.GREY_DARK)
-        c.paint(c.rect(cx - 3.5, 8.5, cx + 3.5, 10.5), P.WHITE)
+        c.paint(c.ellipse(10, 10, 7), P.GREY_DARK)
+        c.paint(c.rect(6, 9, 14, 11), P.WHITE)
     return c.image.convert("RGB")
 
 

@@ -5,6 +5,8 @@ Every icon is drawn separately at each of its sizes with geometry chosen for tha
 edges; nothing is drawn once and scaled. The smallest badges are drawn pixel by pixel.
 """
 
+from PIL import Image, ImageChops
+
 from . import palette as P
 from .canvas import Canvas, grid
 
@@ -31,9 +33,148 @@ def fan_parts(c, size, grow=0.0):
     return parts
 
 
-def _badge_ring(size):
-    """Width of the clear ring that separates a badge from what lies under it."""
+# Badges ----------------------------------------------------------------------------------------
+#
+# Small marks in a corner. At 16 pixels they are drawn pixel by pixel from the grids below; at
+# larger sizes from shapes. A badge is set apart from what lies under it by a surround: in the
+# tray pictures a clear gap cut into the picture, in the overlays (which cannot cut into the
+# network icon they are drawn over) a white outline from 32 pixels up, and nothing at 16, where
+# the badge's own colour has to do.
+
+BOOKMARK_16 = [
+    "#####",
+    "#####",
+    "#####",
+    "#####",
+    "#####",
+    "#####",
+    "##.##",
+]
+
+CHECK_16 = [
+    "..GGGG..",
+    ".GGGGGG.",
+    "GGGGGGWG",
+    "GGGGGWWG",
+    "GWGGWWGG",
+    "GWWWWGGG",
+    ".GWWGGG.",
+    "..GGGG..",
+]
+
+DASH_16 = [
+    "..GGGG..",
+    ".GGGGGG.",
+    "GGGGGGGG",
+    "GWWWWWWG",
+    "GWWWWWWG",
+    "GGGGGGGG",
+    ".GGGGGG.",
+    "..GGGG..",
+]
+
+CROSS_16 = [
+    "..GGGG..",
+    ".GGGGGG.",
+    "GGWGGWGG",
+    "GGGWWGGG",
+    "GGGWWGGG",
+    "GGWGGWGG",
+    ".GGGGGG.",
+    "..GGGG..",
+]
+
+GAP = "gap"  # surround: cut a clear gap into the picture
+
+
+def _surround_width(size):
     return max(1.0, size / 16)
+
+
+def _surround(c, mask, surround):
+    if surround == GAP:
+        c.erase(mask)
+    elif surround is not None:
+        c.paint(mask, surround)
+
+
+def _grown(mask):
+    """`mask` grown by one pixel towards its four neighbours (rounded shapes stay rounded)."""
+    out = mask.copy()
+    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+        moved = Image.new("L", mask.size, 0)
+        moved.paste(mask, (dx, dy))  # pasting crops at the edges; nothing wraps around
+        out = ImageChops.lighter(out, moved)
+    return out
+
+
+def _pixel_badge(c, rows, colours, x, y, surround):
+    picture = grid(rows, colours)
+    if surround == GAP:
+        shape = Image.new("L", (c.width, c.height), 0)
+        shape.paste(picture.split()[3], (x, y))
+        c.erase(_grown(shape))
+    c.paste(picture, x, y)
+
+
+def _disc_badge(c, size, colour, rows_16, mark, surround):
+    """A disc in the bottom right corner with a white `mark(c, cx, cy, u)` on it."""
+    if size == 16:
+        _pixel_badge(c, rows_16, {"G": colour, "W": P.WHITE}, 8, 8, surround if surround == GAP else None)
+        return
+    u = size / 16
+    r = 3.5 * u
+    cx, cy = size - r, size - r
+    _surround(c, c.ellipse(cx, cy, r + _surround_width(size)), surround)
+    c.paint(c.ellipse(cx, cy, r), colour)
+    mark(c, cx, cy, u)
+
+
+def _check_mark(c, cx, cy, u):
+    c.paint(c.stroke([(cx - 1.9 * u, cy + 0.1 * u), (cx - 0.5 * u, cy + 1.5 * u),
+                      (cx + 1.9 * u, cy - 1.3 * u)], 1.35 * u, caps=False), P.WHITE)
+
+
+def _dash_mark(c, cx, cy, u):
+    bar = round(1.5 * u)
+    top = round(cy - bar / 2)
+    c.paint(c.rect(round(cx - 2.2 * u), top, round(cx + 2.2 * u), top + bar), P.WHITE)
+
+
+def _cross_mark(c, cx, cy, u):
+    d = 1.5 * u
+    for (x0, y0, x1, y1) in ((cx - d, cy - d, cx + d, cy + d), (cx - d, cy + d, cx + d, cy - d)):
+        c.paint(c.stroke([(x0, y0), (x1, y1)], 1.3 * u, caps=False), P.WHITE)
+
+
+def check_badge(c, size, surround):
+    """Current: connected, or the profile in use."""
+    _disc_badge(c, size, P.GREEN, CHECK_16, _check_mark, surround)
+
+
+def dash_badge(c, size, surround):
+    """Not connected: the radio listens, but there is no network."""
+    _disc_badge(c, size, P.GREY_DARK, DASH_16, _dash_mark, surround)
+
+
+def cross_badge(c, size, surround):
+    """No adapter."""
+    _disc_badge(c, size, P.RED, CROSS_16, _cross_mark, surround)
+
+
+def bookmark_badge(c, size, surround):
+    """Has profile: a ribbon bookmark at the bottom left."""
+    if size == 16:
+        _pixel_badge(c, BOOKMARK_16, {"#": P.AMBER}, 1, 9, surround if surround == GAP else None)
+        return
+    u = size / 16
+    x0, x1 = round(1 * u), round(6 * u)
+    y0, y1 = round(10 * u), size
+    notch = y1 - 1.8 * u
+    shape = [(x0, y0), (x1, y0), (x1, y1), ((x0 + x1) / 2, notch), (x0, y1)]
+    outline = c.stroke(shape + [shape[0]], 2 * _surround_width(size))
+    _surround(c, Canvas.union(outline, c.polygon(shape)), surround)
+    c.paint(c.polygon(shape), P.AMBER)
 
 
 # Tray pictures -----------------------------------------------------------------------------
@@ -56,18 +197,8 @@ def tray_not_connected(size):
     for part in parts[1:]:
         c.paint(part, P.GREY, GHOST_ALPHA)
     c.paint(parts[0], P.GREY)
-    _dash_badge(c, size)
+    dash_badge(c, size, GAP)
     return c.image
-
-
-def _dash_badge(c, size):
-    u = size / 16
-    cx, cy, r = size - 3.5 * u, size - 3.5 * u, 3.5 * u
-    _ring(c, c.ellipse(cx, cy, r + _badge_ring(size)), None)
-    c.paint(c.ellipse(cx, cy, r), P.GREY_DARK)
-    bar = max(1.0, round(1.5 * u))
-    top = round(cy - bar / 2)
-    c.paint(c.rect(cx - 2 * u, top, cx + 2 * u, top + bar), P.WHITE)
 
 
 def tray_radio_off(size):
@@ -78,7 +209,7 @@ def tray_radio_off(size):
     u = size / 16
     start, end = (2.5 * u, 1.5 * u), (size - 2.5 * u, size - 1.5 * u)
     width = max(2.0, round(2 * u))
-    c.erase(c.stroke([start, end], width + 2 * _badge_ring(size)))
+    c.erase(c.stroke([start, end], width + 2 * _surround_width(size)))
     c.paint(c.stroke([start, end], width), P.RED)
     return c.image
 
@@ -93,27 +224,15 @@ def _adapter(c, size, colour, dark):
     body = c.rect(round(4 * u), top, size, bottom, radius=1.6 * u)
     c.paint(body, dark)
     c.paint(Canvas.intersect(body, c.rect(0, top, size, bottom - max(1, round(u)), radius=1.6 * u)), colour)
-    c.paint(c.ellipse(7.5 * u, 7.5 * u, 1.2 * u), P.GREY_LIGHT)
+    c.paint(c.rect(round(6 * u), round(6 * u), round(8 * u), round(8 * u), radius=0.4 * u), P.GREY_LIGHT)
 
 
 def tray_no_adapter(size):
     """The adapter in grey with a red cross badge: no adapter to talk to."""
     c = Canvas(size, size)
     _adapter(c, size, P.GREY, P.GREY_DARK)
-    _cross_badge(c, size)
+    cross_badge(c, size, GAP)
     return c.image
-
-
-def _cross_badge(c, size):
-    u = size / 16
-    r = 3.5 * u
-    cx, cy = size - r, size - r
-    _ring(c, c.ellipse(cx, cy, r + _badge_ring(size)), None)
-    c.paint(c.ellipse(cx, cy, r), P.RED)
-    d = 1.5 * u
-    w = max(1.2, 1.3 * u)
-    c.paint(c.stroke([(cx - d, cy - d), (cx + d, cy + d)], w, caps=False), P.WHITE)
-    c.paint(c.stroke([(cx - d, cy + d), (cx + d, cy - d)], w, caps=False), P.WHITE)
 
 
 TRAY_SIZES = (16, 22, 32, 48)
@@ -175,85 +294,18 @@ def network_icon(size):
     return c.image
 
 
-# The overlays are drawn over the network icon, pixel for pixel. "Out of range" repaints the fan
-# in grey (slightly thicker, so no blue shows at its edges); "current" is a green check badge at
-# the bottom right; "has profile" a bookmark at the bottom left.
-
-BOOKMARK_16 = [
-    "#####",
-    "#####",
-    "#####",
-    "#####",
-    "#####",
-    "#####",
-    "##.##",
-]
-
-CHECK_16 = [
-    "..GGGG..",
-    ".GGGGGG.",
-    "GGGGGGWG",
-    "GGGGGWWG",
-    "GWGGWWGG",
-    "GWWWWGGG",
-    ".GWWGGG.",
-    "..GGGG..",
-]
-
-
-def _ring(c, mask, colour):
-    """A badge's surround: a clear gap (colour None) or a solid outline in `colour`."""
-    if colour is None:
-        c.erase(mask)
-    else:
-        c.paint(mask, colour)
-
-
-def _pixel_badge(c, rows, colours, x, y):
-    """A badge drawn pixel by pixel at (x, y). At 16 pixels a surround would take more room
-    than the badge can spare; the badge's own colour sets it apart."""
-    c.paste(grid(rows, colours), x, y)
-
-
-def _bookmark(c, size, ring_colour):
-    """The "has profile" badge: a ribbon bookmark at the bottom left."""
-    if size == 16:
-        _pixel_badge(c, BOOKMARK_16, {"#": P.AMBER}, 1, 9)
-        return
-    u = size / 16
-    x0, x1 = round(1 * u), round(6 * u)
-    y0, y1 = round(10 * u), size
-    notch = y1 - 1.8 * u
-    shape = [(x0, y0), (x1, y0), (x1, y1), ((x0 + x1) / 2, notch), (x0, y1)]
-    ring = _badge_ring(size)
-    _ring(c, Canvas.union(c.stroke(shape + [shape[0]], 2 * ring), c.polygon(shape)), ring_colour)
-    c.paint(c.polygon(shape), P.AMBER)
-
-
-def _check_badge(c, size, ring_colour):
-    """The "current" badge: a white check on a green disc at the bottom right."""
-    if size == 16:
-        _pixel_badge(c, CHECK_16, {"G": P.GREEN, "W": P.WHITE}, 8, 8)
-        return
-    u = size / 16
-    r = 3.5 * u
-    cx, cy = size - r, size - r
-    _ring(c, c.ellipse(cx, cy, r + _badge_ring(size)), ring_colour)
-    c.paint(c.ellipse(cx, cy, r), P.GREEN)
-    w = 1.35 * u
-    c.paint(c.stroke([(cx - 1.9 * u, cy + 0.1 * u), (cx - 0.5 * u, cy + 1.5 * u),
-                      (cx + 1.9 * u, cy - 1.3 * u)], w, caps=False), P.WHITE)
-
-
 def overlay(size, in_range, current, has_profile):
+    """Drawn over the network icon, pixel for pixel: "out of range" repaints the fan in grey
+    (slightly thicker, so no blue shows at its edges), then the badges that apply."""
     c = Canvas(size, size)
     if not in_range:
         for part in fan_parts(c, size, grow=0.6):
             c.paint(part, P.GREY)
+    surround = None if size == 16 else P.WHITE
     if has_profile:
-        _bookmark(c, size, P.WHITE)
+        bookmark_badge(c, size, surround)
     if current:
-        _check_badge(c, size, P.WHITE)
+        check_badge(c, size, surround)
     return c.image
 
 

@@ -39,10 +39,11 @@ def on_panel(picture, panel):
 class Shown:
     """One picture for the sheet: its image, how it is drawn, and the region mask if cut."""
 
-    def __init__(self, image, kind, cut=None):
+    def __init__(self, image, kind, cut=None, zoom=None):
         self.image = image
         self.kind = kind
         self.cut = cut
+        self.zoom = zoom  # enlargement to use as it is, instead of the cell's capped one
 
 
 def _cell(title, pictures, zoom):
@@ -53,7 +54,7 @@ def _cell(title, pictures, zoom):
     for panel in (P.SHEET_LIGHT, P.SHEET_DARK):
         shown = [on_panel(p, panel) for p in pictures]
         # Small pictures are enlarged more, so each is seen pixel by pixel at a similar size.
-        factors = [max(1, min(zoom, 120 // min(s.size))) for s in shown]
+        factors = [p.zoom or max(1, min(zoom, 120 // min(s.size))) for p, s in zip(pictures, shown)]
         big = [_zoom(s, f) for s, f in zip(shown, factors)]
         if all(f == 1 for f in factors):
             big = []  # already at their own size below
