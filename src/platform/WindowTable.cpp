@@ -104,3 +104,12 @@ HWND adoptWidget(QWidget* widget, HWND parent)
         return existing;
     return adoptWidgetAs(widget, parent, "KivWidget");
 }
+
+// Sanitizer builds: fontconfig, which Qt uses to find fonts, keeps its configuration for the life
+// of the process and never frees it; that is no leak of ours. The leak checker asks for this
+// function (it exists only as a weak default in the sanitizer runtime), and this file is part of
+// every program that has windows.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
