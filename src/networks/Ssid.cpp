@@ -1,0 +1,55 @@
+#include "networks/Ssid.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNAMIC(CSsid, CObject)
+
+CSsid::CSsid(const CBssEntry& entry) : m_entries{entry} {}
+
+CSsid& CSsid::operator=(const CSsid& other)
+{
+    if (this != &other) {
+        m_entries = other.m_entries;
+    }
+    return *this;
+}
+
+void CSsid::AddOrUpdate(const CBssEntry& entry)
+{
+    const auto sameBssid = [&entry](const CBssEntry& e) { return e.bssidText() == entry.bssidText(); };
+    auto found = std::find_if(m_entries.begin(), m_entries.end(), sameBssid);
+    if (found != m_entries.end()) {
+        *found = entry;
+    } else {
+        m_entries.push_back(entry);
+        found = m_entries.end() - 1;
+    }
+
+    // Every other entry is still in order, so the changed one only has to move to its place:
+    // forward past weaker entries, or back behind stronger and equal ones that follow it.
+    const int level = found->level();
+    const auto weaker =
+        std::find_if(m_entries.begin(), found, [level](const CBssEntry& e) { return e.level() < level; });
+    if (weaker != found) {
+        std::rotate(weaker, found, found + 1);
+        return;
+    }
+    const auto notStronger =
+        std::find_if(found + 1, m_entries.end(), [level](const CBssEntry& e) { return e.level() <= level; });
+    std::rotate(found, found + 1, notStronger);
+}
+
+std::string CSsid::GetName() const
+{
+    return m_entries.empty() ? std::string() : m_entries.front().ssid();
+}
+
+bool CSsid::HasName(std::string_view name) const
+{
+    return !m_entries.empty() && m_entries.front().ssid() == name;
+}
+
+int CSsid::GetLevel() const
+{
+    return m_entries.empty() ? 0 : m_entries.front().level();
+}
