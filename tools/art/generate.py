@@ -113,7 +113,11 @@ def cyan_masked(facts, decoded):
 
 
 def face_first(facts, decoded):
+    """Main window pictures: loaded with LR_LOADTRANSPARENT and LR_LOADMAP3DCOLORS, so the first
+    pixel must be the background, and no pixel may be a grey that a loader would remap."""
     expect(decoded.getpixel((0, 0)) == P.FACE, "the first pixel is not the face colour")
+    mapped = set(decoded.getdata()) & set(P.CLASSIC_GREYS)
+    expect(not mapped, "mapped greys %s in the picture" % sorted(mapped))
 
 
 def button_rules(facts, decoded):
