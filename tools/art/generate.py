@@ -19,6 +19,7 @@ project's resource compiler in a scratch folder.
 import argparse
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -31,7 +32,7 @@ from PIL import Image  # noqa: E402
 from kivart import bitmaps, buttons, icons, skin  # noqa: E402
 from kivart import palette as P  # noqa: E402
 from kivart.canvas import indexed  # noqa: E402
-from kivart.formats import bmp_bytes, ico_bytes, read_bmp, read_ico  # noqa: E402
+from kivart.formats import FormatError, bmp_bytes, ico_bytes, read_bmp, read_ico  # noqa: E402
 from kivart.sheet import Shown, build  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -405,7 +406,7 @@ def main():
             if seen is not None:
                 expect(len(seen) == (len(p.shown) if p.kind == "ICON" else 1), "identify counts %d images"
                        % len(seen))
-        except Fault as fault:
+        except (Fault, FormatError, struct.error) as fault:
             print("%s (%s): %s" % (p.label, p.file, fault), file=sys.stderr)
             faults += 1
 
