@@ -7,6 +7,7 @@
 #include "platform/HtmlHelp.h"
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
+#include "platform/MessageQueue.h"
 #include "platform/Modules.h"
 #include "platform/Mutex.h"
 #include "platform/Resources.h"
@@ -60,9 +61,17 @@ protected:
 
     static CKiv2App& app()
     {
+        // The platform's handle tables are made before the application object so that they
+        // outlive it: its destructor closes the mutex and frees the resource library.
+        CloseHandle(nullptr);
+        GetModuleHandle(nullptr);
         static CKiv2App application;
         return application;
     }
+
+    // Each test starts with the shipped resource library, which has no texts of its own for the
+    // application module's messages.
+    void SetUp() override { app().LoadResourceLibrary(CKiv2App::kResourceLibraryName); }
 
     static void setHelpPath(const std::string& path)
     {
@@ -199,7 +208,6 @@ TEST_F(Kiv2AppTest, HelpInTheMainWindowOpensTheViewerOnTheShippedFile)
     setHelpPath(help.string());
 
     ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS);
-    app().LoadResourceLibrary(CKiv2App::kResourceLibraryName);
     {
         CKivDlg dialog;
         ASSERT_TRUE(dialog.Create(CKivDlg::kStandardTemplate));
@@ -207,6 +215,7 @@ TEST_F(Kiv2AppTest, HelpInTheMainWindowOpensTheViewerOnTheShippedFile)
 
         // The dialog leaves ID_HELP to the application object.
         dialog.SendMessage(WM_COMMAND, ID_HELP, 0);
+        AfxPumpMessages(); // the viewer becomes the active window
         const HelpViewerProbe viewer(GetForegroundWindow());
         EXPECT_TRUE(viewer.isViewer());
         EXPECT_TRUE(viewer.isVisible());

@@ -188,11 +188,39 @@ bool systemOffersResourceLibrary()
     return false;
 }
 
+// Copies a program of the build so that it no longer finds the build's folder: the build's run
+// path names that folder beside "$ORIGIN", and every mention of it is overwritten, byte for byte,
+// with a folder that does not exist.
+void copyOutOfTheBuild(const fs::path& from, const fs::path& to)
+{
+    std::string bytes;
+    {
+        FILE* in = std::fopen(from.c_str(), "rb");
+        ASSERT_NE(in, nullptr) << from;
+        char buffer[65536];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+            bytes.append(buffer, n);
+        }
+        std::fclose(in);
+    }
+    const std::string folder = programFolder().string();
+    const std::string nowhere = "/" + std::string(folder.size() - 1, 'x');
+    for (std::size_t at = bytes.find(folder); at != std::string::npos; at = bytes.find(folder, at)) {
+        bytes.replace(at, folder.size(), nowhere);
+    }
+    FILE* out = std::fopen(to.c_str(), "wb");
+    ASSERT_NE(out, nullptr) << to;
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+    std::fclose(out);
+    fs::permissions(to, fs::perms::owner_all);
+}
+
 TEST_F(ProcessTest, WithoutTheResourceLibraryTheProgramEndsWith127)
 {
     ASSERT_FALSE(systemOffersResourceLibrary()) << "a kivres.so on the system's search path spoils this test";
     for (const char* file : {"kiv", "libqalapi.so"}) {
-        fs::copy_file(programFolder() / file, m_root / "bin" / file);
+        copyOutOfTheBuild(programFolder() / file, m_root / "bin" / file);
     }
     ASSERT_FALSE(fs::exists(m_root / "bin" / "kivres.so"));
 
@@ -201,6 +229,10 @@ TEST_F(ProcessTest, WithoutTheResourceLibraryTheProgramEndsWith127)
     const auto code = exitCode(pid);
     ASSERT_TRUE(code.has_value()) << "the program did not end";
     EXPECT_EQ(*code, 127) << output();
+    // The code is the program's own, not the loader's for a missing library: the program got as
+    // far as its single-instance check, whose named mutex lives in the runtime folder.
+    EXPECT_EQ(output().find("error while loading shared libraries"), std::string::npos) << output();
+    EXPECT_TRUE(fs::exists(m_root / "run" / "kiv") && !fs::is_empty(m_root / "run" / "kiv"));
 }
 
 TEST_F(ProcessTest, ASecondInstanceEndsAtOnceWithCode0AndTheFirstRunsOn)
