@@ -1,0 +1,399 @@
+#include "platform/ShellIcon.h"
+
+#include "Dispatch.h"
+#include "GdiPaint.h"
+#include "WindowRecord.h"
+#include "platform/Clock.h"
+#include "platform/LastError.h"
+#include "platform/MessageQueue.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+// ---- Handles in 32-bit fields --------------------------------------------------------------------
+
+namespace {
+
+// Values below 2^31 stand for themselves; larger ones get a number of their own, with the top bit
+// set, for as long as the process runs (only a handful of handles ever travel this way).
+constexpr std::uint32_t kMappedBit = 0x80000000u;
+
+struct HandleMap
+{
+    std::mutex mutex;
+    std::unordered_map<std::uintptr_t, std::uint32_t> numbers;
+    std::vector<std::uintptr_t> handles;
+};
+
+HandleMap& handleMap()
+{
+    static HandleMap map;
+    return map;
+}
+
+} // namespace
+
+std::uint32_t PackHandle32(const void* handle)
+{
+    auto value = reinterpret_cast<std::uintptr_t>(handle);
+    if (value < kMappedBit)
+        return static_cast<std::uint32_t>(value);
+    HandleMap& map = handleMap();
+    std::lock_guard lock(map.mutex);
+    auto found = map.numbers.find(value);
+    if (found != map.numbers.end())
+        return found->second;
+    auto number = kMappedBit | static_cast<std::uint32_t>(map.handles.size());
+    map.handles.push_back(value);
+    map.numbers.emplace(value, number);
+    return number;
+}
+
+void* UnpackHandle32(std::uint32_t value)
+{
+    if (!(value & kMappedBit))
+        return reinterpret_cast<void*>(static_cast<std::uintptr_t>(value));
+    HandleMap& map = handleMap();
+    std::lock_guard lock(map.mutex);
+    std::size_t index = value & ~kMappedBit;
+    return index < map.handles.size() ? reinterpret_cast<void*>(map.handles[index]) : nullptr;
+}
+
+// ---- The icons ---------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr UINT_PTR kPollTimer = 1;
+constexpr UINT kPollMs = 1000;
+
+struct TrayEntry
+{
+    HWND hWnd = nullptr;
+    UINT uID = 0;
+    UINT callbackMessage = 0;
+    HICON hIcon = nullptr;
+    bool hasPicture = false; // hIcon gave Qt a picture: Qt shows no icon without one
+    std::string tip;
+    QPointer<QSystemTrayIcon> tray; // a child of the application, so it goes with it
+    bool shown = false;
+};
+
+struct TrayState
+{
+    std::vector<TrayEntry> entries; // in the order they were added
+    std::optional<bool> availableOverride;
+    HWND pollWindow = nullptr; // message-only; its timer looks for a tray while icons wait
+};
+
+TrayState& trayState()
+{
+    static TrayState state;
+    return state;
+}
+
+TrayEntry* findEntry(HWND hwnd, UINT id)
+{
+    for (TrayEntry& e : trayState().entries)
+        if (e.hWnd == hwnd && e.uID == id)
+            return &e;
+    return nullptr;
+}
+
+bool trayAvailable()
+{
+    const TrayState& s = trayState();
+    return s.availableOverride ? *s.availableOverride : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void deleteEntry(HWND hwnd, UINT id);
+void pollForTray();
+
+LRESULT pollWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER && wParam == kPollTimer) {
+        pollForTray();
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+HWND pollWindow()
+{
+    TrayState& s = trayState();
+    if (s.pollWindow && IsWindow(s.pollWindow))
+        return s.pollWindow;
+    static const bool registered = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &pollWindowProc;
+        wc.lpszClassName = "KivTrayWatcher";
+        return RegisterClass(&wc) != 0;
+    }();
+    s.pollWindow = registered ? CreateWindowEx(0, "KivTrayWatcher", "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE,
+                                               nullptr, nullptr, nullptr)
+                              : nullptr;
+    return s.pollWindow;
+}
+
+// Shows the icon when a tray is there and it has a picture; keeps the poll timer running while
+// any icon waits for a tray.
+void updateVisibility()
+{
+    TrayState& s = trayState();
+    bool available = trayAvailable();
+    bool waiting = false;
+    for (TrayEntry& e : s.entries) {
+        if (e.shown || !e.tray || !e.hasPicture)
+            continue;
+        if (available) {
+            // A tray that the seam pretends is there cannot take a real icon.
+            if (QSystemTrayIcon::isSystemTrayAvailable())
+                e.tray->show();
+            e.shown = true;
+        } else {
+            waiting = true;
+        }
+    }
+    if (waiting) {
+        if (HWND w = pollWindow())
+            SetTimer(w, kPollTimer, kPollMs);
+    } else if (s.pollWindow && IsWindow(s.pollWindow)) {
+        KillTimer(s.pollWindow, kPollTimer);
+    }
+}
+
+void pollForTray()
+{
+    updateVisibility();
+}
+
+// The mouse messages that Win32 reports for one click, in order.
+std::vector<LPARAM> mouseMessagesFor(TrayClick click)
+{
+    switch (click) {
+    case TrayClick::Left:
+        return {WM_LBUTTONDOWN, WM_LBUTTONUP};
+    case TrayClick::Double:
+        return {WM_LBUTTONDBLCLK, WM_LBUTTONUP};
+    case TrayClick::Right:
+        return {WM_RBUTTONDOWN, WM_RBUTTONUP};
+    case TrayClick::Middle:
+        return {WM_MBUTTONDOWN, WM_MBUTTONUP};
+    }
+    return {};
+}
+
+bool deliverClick(HWND hwnd, UINT id, TrayClick click)
+{
+    TrayEntry* e = findEntry(hwnd, id);
+    if (!e)
+        return false;
+    if (!IsWindow(hwnd)) {
+        deleteEntry(hwnd, id);
+        return true;
+    }
+    if (e->callbackMessage == 0)
+        return true;
+    for (LPARAM mouse : mouseMessagesFor(click))
+        PostMessage(hwnd, e->callbackMessage, id, mouse);
+    return true;
+}
+
+void onActivated(HWND hwnd, UINT id, QSystemTrayIcon::ActivationReason reason)
+{
+    std::optional<TrayClick> click;
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        click = TrayClick::Left;
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        click = TrayClick::Double;
+        break;
+    case QSystemTrayIcon::Context:
+        click = TrayClick::Right;
+        break;
+    case QSystemTrayIcon::MiddleClick:
+        click = TrayClick::Middle;
+        break;
+    default:
+        break;
+    }
+    if (click) {
+        QtCallbackScope scope;
+        atQtBoundary([&] { deliverClick(hwnd, id, *click); });
+    }
+}
+
+void deleteEntry(HWND hwnd, UINT id)
+{
+    std::vector<TrayEntry>& entries = trayState().entries;
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const TrayEntry& e) { return e.hWnd == hwnd && e.uID == id; });
+    if (it == entries.end())
+        return;
+    if (it->tray) {
+        it->tray->hide();
+        it->tray->deleteLater();
+    }
+    entries.erase(it);
+    updateVisibility();
+}
+
+// The tip as the record holds it: up to its zero, and never past the field.
+std::string tipOf(const NOTIFYICONDATA& data)
+{
+    std::size_t field = data.cbSize == NOTIFYICONDATA_V1_SIZE ? 64 : sizeof data.szTip;
+    return std::string(data.szTip, strnlen(data.szTip, field));
+}
+
+// Copies the fields that uFlags names into the entry and on to Qt.
+void applyFields(TrayEntry& e, const NOTIFYICONDATA& data)
+{
+    if (data.uFlags & NIF_MESSAGE)
+        e.callbackMessage = data.uCallbackMessage;
+    if (data.uFlags & NIF_ICON) {
+        e.hIcon = data.hIcon;
+        QIcon picture = qIconFromHandle(e.hIcon);
+        e.hasPicture = !picture.isNull();
+        if (e.tray)
+            e.tray->setIcon(picture);
+        if (!e.hasPicture && e.shown && e.tray) {
+            // Qt cannot show an icon without a picture; it comes back with the next picture.
+            e.tray->hide();
+            e.shown = false;
+        }
+    }
+    if (data.uFlags & NIF_TIP) {
+        e.tip = tipOf(data);
+        if (e.tray)
+            e.tray->setToolTip(QString::fromStdString(e.tip));
+    }
+}
+
+} // namespace
+
+BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data)
+{
+    if (!data || (data->cbSize != sizeof(NOTIFYICONDATA) && data->cbSize != NOTIFYICONDATA_V1_SIZE)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!ensureApplication()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    HWND hwnd = data->hWnd;
+    UINT id = data->uID;
+    switch (message) {
+    case NIM_ADD: {
+        if (!IsWindow(hwnd)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        if (findEntry(hwnd, id)) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return FALSE;
+        }
+        TrayEntry entry;
+        entry.hWnd = hwnd;
+        entry.uID = id;
+        entry.tray = new QSystemTrayIcon(QCoreApplication::instance());
+        QObject::connect(
+            entry.tray.data(), &QSystemTrayIcon::activated, entry.tray.data(),
+            [hwnd, id](QSystemTrayIcon::ActivationReason reason) { onActivated(hwnd, id, reason); });
+        applyFields(entry, *data);
+        trayState().entries.push_back(std::move(entry));
+        updateVisibility();
+        return TRUE;
+    }
+    case NIM_MODIFY: {
+        TrayEntry* e = findEntry(hwnd, id);
+        if (!e) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return FALSE;
+        }
+        applyFields(*e, *data);
+        updateVisibility();
+        return TRUE;
+    }
+    case NIM_DELETE:
+        if (!findEntry(hwnd, id)) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return FALSE;
+        }
+        deleteEntry(hwnd, id);
+        return TRUE;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+}
+
+// ---- Seam --------------------------------------------------------------------------------------------
+
+namespace {
+
+ShellIconState stateOf(const TrayEntry& e)
+{
+    return ShellIconState{e.hWnd, e.uID, e.callbackMessage, e.hIcon, e.tip, e.shown};
+}
+
+} // namespace
+
+std::vector<ShellIconState> ShellIconSeam::icons()
+{
+    std::vector<ShellIconState> icons;
+    for (const TrayEntry& e : trayState().entries)
+        icons.push_back(stateOf(e));
+    return icons;
+}
+
+std::optional<ShellIconState> ShellIconSeam::find(HWND hwnd, UINT id)
+{
+    TrayEntry* e = findEntry(hwnd, id);
+    return e ? std::optional<ShellIconState>(stateOf(*e)) : std::nullopt;
+}
+
+void ShellIconSeam::setTrayAvailable(std::optional<bool> available)
+{
+    trayState().availableOverride = available;
+    // A tray that goes away takes nothing with it (Qt keeps the icons and re-docks them); one
+    // that comes is found by the next look.
+    bool waiting = std::any_of(trayState().entries.begin(), trayState().entries.end(),
+                               [](const TrayEntry& e) { return !e.shown && e.hasPicture; });
+    if (waiting)
+        if (HWND w = pollWindow())
+            SetTimer(w, kPollTimer, kPollMs);
+}
+
+bool ShellIconSeam::click(HWND hwnd, UINT id, TrayClick click)
+{
+    TrayEntry* e = findEntry(hwnd, id);
+    if (!e)
+        return false;
+    if (!e->tray)
+        return deliverClick(hwnd, id, click);
+    // Through Qt's own signal, so that the click takes the way of a real one.
+    QSystemTrayIcon::ActivationReason reason = QSystemTrayIcon::Trigger;
+    switch (click) {
+    case TrayClick::Left:
+        reason = QSystemTrayIcon::Trigger;
+        break;
+    case TrayClick::Double:
+        reason = QSystemTrayIcon::DoubleClick;
+        break;
+    case TrayClick::Right:
+        reason = QSystemTrayIcon::Context;
+        break;
+    case TrayClick::Middle:
+        reason = QSystemTrayIcon::MiddleClick;
+        break;
+    }
+    emit e->tray->activated(reason);
+    return true;
+}
