@@ -19,12 +19,14 @@ function(kiv_library name kind)
 endfunction()
 
 # kiv_test(NAME SOURCES... LIBS... [ENV...]): a GoogleTest program whose cases CTest lists one by one.
-# Widgets run on Qt's offscreen platform; no test needs a display unless it starts its own.
+# Widgets run on Qt's offscreen platform; no test needs a display unless it starts its own. The
+# adapter library runs without a state file, control socket or scenario of the user's, so that a
+# test never reads or changes what a real Kiv on this machine keeps.
 function(kiv_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE kiv_warnings ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KIV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QALSIM_STATE_FILE=;QALSIM_CONTROL=off;QALSIM_SCENARIO=;KIV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
 endfunction()

@@ -5,6 +5,7 @@
 #include "platform/LastError.h"
 
 #include <atomic>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -81,14 +82,24 @@ bool endsWithNoCase(const std::string& text, const char* suffix)
     return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
 }
 
-// The names under which `name` may exist: as given, ".dll" as ".so", and with ".so" added.
+// The names under which `name` may exist: as given, ".dll" as ".so" (and, since Win32 file names
+// ignore case and Linux ones do not, also in lower case: "SHELL32.DLL" finds shell32.so), and with
+// ".so" added.
 std::vector<std::string> candidateNames(const std::string& name)
 {
     std::vector<std::string> names{name};
     const std::size_t slash = name.rfind('/');
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
     if (endsWithNoCase(base, ".dll")) {
-        names.push_back(name.substr(0, name.size() - 4) + ".so");
+        const std::string stem = name.substr(0, name.size() - 4);
+        names.push_back(stem + ".so");
+        std::string lower = stem;
+        for (std::size_t i = slash == std::string::npos ? 0 : slash + 1; i < lower.size(); ++i) {
+            lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[i])));
+        }
+        if (lower != stem) {
+            names.push_back(lower + ".so");
+        }
     } else if (base.find('.') == std::string::npos) {
         names.push_back(name + ".so");
     }

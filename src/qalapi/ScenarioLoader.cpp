@@ -348,8 +348,8 @@ AccessPointInfo readAccessPoint(const json::Value& v)
             fault(*t, "triplets need a \"country\"");
         if (!t->isArray())
             fault(*t, "triplets must be a list of [first channel, number of channels, maximum power in dBm]");
-        if (t->asArray().size() > 84)
-            fault(*t, "a country element has room for at most 84 triplets");
+        if (t->asArray().size() > 83)
+            fault(*t, "a country element has room for at most 83 triplets (with the pad byte that keeps its length even)");
         for (const json::Value& triplet : t->asArray()) {
             if (!triplet.isArray() || triplet.asArray().size() != 3)
                 fault(triplet, "a triplet is [first channel, number of channels, maximum power in dBm]");

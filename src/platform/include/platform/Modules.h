@@ -6,7 +6,8 @@
 //   - a name with a "/" is used as given;
 //   - a plain name is looked for in the executable's own folder first, then through the usual
 //     dynamic-loader search (run path, LD_LIBRARY_PATH, the system's library folders);
-//   - a plain name ending in ".dll" (any case) is also tried with ".so" in its place, and a name
+//   - a plain name ending in ".dll" (any case) is also tried with ".so" in its place, as given and
+//     in lower case ("SHELL32.DLL" finds shell32.so), and a name
 //     without any extension also with ".so" appended, so that code written against the Win32 file
 //     names ("kivres.dll") finds our shared objects ("kivres.so").
 // Loading the same file twice returns the same handle and counts references; FreeLibrary undoes
