@@ -5,6 +5,7 @@
 #include "app/KivError.h"
 #include "app/QalapiError.h"
 #include "platform/Clock.h"
+#include "platform/Cursor.h"
 #include "ui/main/KivDlg.h"
 
 #include <cstdint>
@@ -190,6 +191,8 @@ void CKivDlg::RequestScan(bool timerScan)
 
 void CKivDlg::ApplyWzcManaging()
 {
+    // Handing the adapter over can take the library a while.
+    const CWaitCursor wait;
     vekutils::qalapi_error check(qalSetWZCManaging(0, m_bWzcManaging ? 1 : 0));
 }
 

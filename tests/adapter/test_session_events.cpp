@@ -130,4 +130,19 @@ TEST_F(DeviceEventTest, TheWirelessServiceStateReachesTheCheckBox)
     EXPECT_EQ(dlg.IsDlgButtonChecked(CKivDlg::kWzcCheckBox), BST_UNCHECKED);
 }
 
+TEST_F(DeviceEventTest, OkHandsTheAdapterOverOnlyWhenTheUserChangedTheCheckBox)
+{
+    CKivDlg& dlg = open();
+    dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(calls("qalSetWZCManaging"), 0u) << "nothing was changed";
+    EXPECT_FALSE(visible()) << "OK hides the window";
+
+    Access::wzcManaging(dlg) = true;
+    Access::wzcChangePending(dlg) = true;
+    dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(calls("qalSetWZCManaging"), 1u);
+    EXPECT_STREQ(session_test::lastCall("qalSetWZCManaging").text, "qalSetWZCManaging(0, 1)");
+    EXPECT_FALSE(Access::wzcChangePending(dlg));
+}
+
 } // namespace

@@ -36,6 +36,7 @@ struct KivDlgTestAccess
     static bool& userScanPending(CKivDlg& d) { return d.m_bUserScanPending; }
     static bool& windowVisible(CKivDlg& d) { return d.m_bWindowVisible; }
     static bool& wzcManaging(CKivDlg& d) { return d.m_bWzcManaging; }
+    static bool& wzcChangePending(CKivDlg& d) { return d.m_bWzcChangePending; }
 };
 
 namespace session_test {

@@ -6,6 +6,7 @@
 
 #include "adapter/NotifyMessages.h"
 #include "platform/Messages.h"
+#include "platform/TestInput.h"
 
 #include <functional>
 #include <vector>
@@ -67,10 +68,16 @@ TEST_F(SessionTest, OnlyTheExitCommandEndsTheModalRun)
         dlg.SendMessage(WM_COMMAND, CKivDlg::ID_TRAY_SHOW, 0);
         dlg.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
         shown.push_back(IsWindowVisible(dlg.m_hWnd) != FALSE);
+        dlg.SendMessage(WM_COMMAND, CKivDlg::ID_TRAY_SHOW, 0);
+        SendCloseRequest(dlg.m_hWnd); // the close box
+        shown.push_back(IsWindowVisible(dlg.m_hWnd) != FALSE);
+        dlg.SendMessage(WM_COMMAND, CKivDlg::ID_TRAY_SHOW, 0);
+        SendKeyInput(dlg.GetDlgItemHandle(CKivDlg::kRefreshButton), VK_ESCAPE, "\x1b");
+        shown.push_back(IsWindowVisible(dlg.m_hWnd) != FALSE);
         dlg.PostMessage(WM_NFY_EXIT, 0, 0);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false, false}));
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false, false, false, false}));
     EXPECT_EQ(calls("qalCloseAdapter"), 1u) << "the session closed with the window";
     EXPECT_EQ(calls("qalCloseMonitor"), 1u);
 }

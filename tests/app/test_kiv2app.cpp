@@ -11,6 +11,7 @@
 #include "platform/Modules.h"
 #include "platform/Mutex.h"
 #include "platform/Resources.h"
+#include "platform/TestInput.h"
 #include "platform/Window.h"
 #include "ui/main/KivDlg.h"
 
@@ -213,8 +214,8 @@ TEST_F(Kiv2AppTest, HelpInTheMainWindowOpensTheViewerOnTheShippedFile)
         ASSERT_TRUE(dialog.Create(CKivDlg::kStandardTemplate));
         app().m_pMainWnd = &dialog;
 
-        // The dialog leaves ID_HELP to the application object.
-        dialog.SendMessage(WM_COMMAND, ID_HELP, 0);
+        // F1 becomes ID_HELP, which the dialog leaves to the application object.
+        ASSERT_TRUE(SendKeyInput(dialog.GetDlgItemHandle(CKivDlg::kRefreshButton), VK_F1));
         AfxPumpMessages(); // the viewer becomes the active window
         const HelpViewerProbe viewer(GetForegroundWindow());
         EXPECT_TRUE(viewer.isViewer());
