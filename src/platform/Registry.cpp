@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "HandleTable.h"
+#include "RegistryHooks.h"
 #include "RegistryStore.h"
 
 #include <memory>
@@ -238,7 +239,7 @@ LSTATUS RegSetValueEx(HKEY key, const char* valueName, DWORD /*reserved*/, DWORD
     }
     const std::string name = valueNameOf(valueName);
     std::vector<BYTE> bytes(data, data + dataSize);
-    return RegistryStore::update(open.hive, [&](RegistryHive& hive, bool& changed) -> DWORD {
+    const DWORD result = RegistryStore::update(open.hive, [&](RegistryHive& hive, bool& changed) -> DWORD {
         RegistryHive::Key* found = hive.find(open.path);
         if (found == nullptr) {
             return ERROR_KEY_DELETED;
@@ -253,6 +254,10 @@ LSTATUS RegSetValueEx(HKEY key, const char* valueName, DWORD /*reserved*/, DWORD
         changed = true;
         return ERROR_SUCCESS;
     });
+    if (result == ERROR_SUCCESS) {
+        registryValueWritten(open.path, name, type, data, dataSize);
+    }
+    return result;
 }
 
 LSTATUS RegDeleteValue(HKEY key, const char* valueName)
@@ -265,7 +270,7 @@ LSTATUS RegDeleteValue(HKEY key, const char* valueName)
         return ERROR_ACCESS_DENIED;
     }
     const std::string name = valueNameOf(valueName);
-    return RegistryStore::update(open.hive, [&](RegistryHive& hive, bool& changed) -> DWORD {
+    const DWORD result = RegistryStore::update(open.hive, [&](RegistryHive& hive, bool& changed) -> DWORD {
         RegistryHive::Key* found = hive.find(open.path);
         if (found == nullptr) {
             return ERROR_KEY_DELETED;
@@ -279,6 +284,10 @@ LSTATUS RegDeleteValue(HKEY key, const char* valueName)
         }
         return ERROR_FILE_NOT_FOUND;
     });
+    if (result == ERROR_SUCCESS) {
+        registryValueDeleted(open.path, name);
+    }
+    return result;
 }
 
 LSTATUS RegDeleteKey(HKEY key, const char* subKey)
