@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include <array>
+#include <utility>
 #include <mutex>
 
 namespace {
