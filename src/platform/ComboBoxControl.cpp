@@ -40,16 +40,19 @@ public:
         // list was dismissed without one, for the next turn of the event loop).
         m_closeUpPending = true;
         HWND hwnd = m_hwnd;
-        QTimer::singleShot(0, this, [this, hwnd] {
-            if (!m_closeUpPending)
-                return;
-            m_closeUpPending = false;
-            QtCallbackScope scope;
-            atQtBoundary([hwnd] {
-                notifyParent(hwnd, CBN_SELENDCANCEL);
-                notifyParent(hwnd, CBN_CLOSEUP);
-            });
-        });
+        QMetaObject::invokeMethod(
+            this,
+            [this, hwnd] {
+                if (!m_closeUpPending)
+                    return;
+                m_closeUpPending = false;
+                QtCallbackScope scope;
+                atQtBoundary([hwnd] {
+                    notifyParent(hwnd, CBN_SELENDCANCEL);
+                    notifyParent(hwnd, CBN_CLOSEUP);
+                });
+            },
+            Qt::QueuedConnection);
     }
     void userPicked(bool changed)
     {

@@ -313,11 +313,15 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
         return true;
     }
     case QEvent::WindowStateChange: {
-        if (!topLevel || rec.stateChangeGuard > 0)
+        if (!topLevel)
             return def(ctx, e);
-        auto* se = static_cast<QWindowStateChangeEvent*>(e);
-        Qt::WindowStates before = se->oldState();
-        Qt::WindowStates now = w->windowState();
+        const Qt::WindowStates relevant = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+        Qt::WindowStates now = w->windowState() & relevant;
+        Qt::WindowStates before = Qt::WindowStates::fromInt(rec.knownState);
+        rec.knownState = now.toInt();
+        // Changes the platform made itself, and the window system's echoes of them, are no news.
+        if (rec.stateChangeGuard > 0 || now == before)
+            return def(ctx, e);
         WPARAM command = 0;
         if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized))
             command = SC_MINIMIZE;
@@ -336,14 +340,18 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
         runQtDefault(f);
         if (!keep) {
             HWND hwnd = rec.hwnd;
-            QTimer::singleShot(0, w, [hwnd, before] {
-                std::shared_ptr<WindowRecord> r = findWindow(hwnd, false);
-                if (!r || !r->widget)
-                    return;
-                ++r->stateChangeGuard;
-                r->widget->setWindowState(before);
-                --r->stateChangeGuard;
-            });
+            QMetaObject::invokeMethod(
+                w,
+                [hwnd, before] {
+                    std::shared_ptr<WindowRecord> r = findWindow(hwnd, false);
+                    if (!r || !r->widget)
+                        return;
+                    ++r->stateChangeGuard;
+                    r->widget->setWindowState(before);
+                    r->knownState = before.toInt();
+                    --r->stateChangeGuard;
+                },
+                Qt::QueuedConnection);
         }
         return f.defaultResult;
     }

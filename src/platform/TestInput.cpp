@@ -7,7 +7,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWindowStateChangeEvent>
+#include <QWindow>
 
 namespace {
 
@@ -150,8 +150,13 @@ BOOL SendMinimizeRequest(HWND hwnd)
     QWidget* w = widgetOf(hwnd);
     if (!w || !w->isWindow())
         return FALSE;
-    // The window manager changes the state first and tells the program afterwards.
-    w->setWindowState(w->windowState() | Qt::WindowMinimized);
+    // The window manager changes the native window's state and tells the program afterwards.
+    w->winId();
+    QWindow* window = w->windowHandle();
+    if (!window)
+        return FALSE;
+    window->setWindowStates(window->windowStates() | Qt::WindowMinimized);
+    QCoreApplication::processEvents();
     rethrowPendingException();
     return TRUE;
 }

@@ -146,6 +146,9 @@ HWND createWindowInternal(const CreateParams& p, void (*attach)(HWND, void*), vo
             }
             if (p.style & WS_DISABLED)
                 w->setEnabled(false);
+            // A child without WS_VISIBLE stays hidden when its parent is shown, as in Win32.
+            if (child && !(p.style & WS_VISIBLE))
+                w->hide();
             // Tab reaches only WS_TABSTOP controls; the others still take the focus when clicked.
             if (child && !(p.style & WS_TABSTOP) && (w->focusPolicy() & Qt::TabFocus))
                 w->setFocusPolicy(Qt::ClickFocus);

@@ -76,6 +76,7 @@ struct WindowRecord
     bool updatePending = false;
     RECT updateRect{0, 0, 0, 0};
     int stateChangeGuard = 0; // > 0 while the platform itself changes min/max state
+    int knownState = 0;       // the Qt::WindowStates last seen, so that echoes are not news
     bool dragging = false;    // a caption drag that the platform performs itself
     QPoint dragOffset;
     std::unique_ptr<DialogState> dialog;

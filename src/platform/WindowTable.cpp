@@ -10,6 +10,9 @@
 #include <QThread>
 #include <QVariant>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 const char* const kHandleProperty = "kivHwnd";
@@ -46,15 +49,15 @@ std::shared_ptr<WindowRecord> findOwnWindow(HWND hwnd)
 
 bool isGuiThread()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app)
+    if (QCoreApplication* app = QCoreApplication::instance())
         return QThread::currentThread() == app->thread();
-    return true; // the first thread that asks will host the application
+    // Before the application exists, only the process's main thread may become its thread.
+    return static_cast<pid_t>(syscall(SYS_gettid)) == getpid();
 }
 
 bool ensureApplication()
 {
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance() || !isGuiThread())
         return isGuiThread();
     // Widgets need a QApplication; code that creates windows before AfxWinInit (tests, tools)
     // gets one made on demand. It is never destroyed: Qt must not be torn down by static

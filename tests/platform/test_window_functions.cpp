@@ -1,0 +1,317 @@
+// The Win32 window functions on handles: relations, state, text, geometry, placement, painting.
+
+#include "platform/Controls.h"
+#include "platform/LastError.h"
+#include "platform/RectApi.h"
+#include "platform/TestInput.h"
+#include "platform/Wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class WindowFunctionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_top = CreateWindowEx(0, "KivWidget", "top", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 40,
+                               50, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(m_top, nullptr);
+    }
+    void TearDown() override
+    {
+        if (IsWindow(m_top))
+            DestroyWindow(m_top);
+        AfxPumpMessages();
+    }
+    HWND child(int id, const char* cls = "Static", DWORD style = WS_VISIBLE)
+    {
+        return CreateWindowEx(0, cls, "", WS_CHILD | style, 5 * id, 20, 30, 10, m_top,
+                              reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
+    }
+    HWND m_top = nullptr;
+};
+
+TEST_F(WindowFunctionsTest, ChildrenAreFoundByIdentifierAndListedInCreationOrder)
+{
+    HWND a = child(3), b = child(1), c = child(2);
+    EXPECT_EQ(GetDlgItem(m_top, 1), b);
+    EXPECT_EQ(GetDlgItem(m_top, 9), nullptr);
+    EXPECT_EQ(GetDlgCtrlID(c), 2);
+    EXPECT_EQ(GetParent(a), m_top);
+    EXPECT_TRUE(IsChild(m_top, c));
+    EXPECT_EQ(GetWindow(m_top, GW_CHILD), a);
+    EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+    EXPECT_EQ(GetWindow(c, GW_HWNDNEXT), nullptr);
+    EXPECT_EQ(GetWindow(c, GW_HWNDPREV), b);
+    EXPECT_EQ(GetClassNameText(a), "Static");
+    DestroyWindow(b);
+    EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), c);
+}
+
+TEST_F(WindowFunctionsTest, DestroyingAParentDestroysItsChildrenInTheWin32Order)
+{
+    static std::vector<std::string> order;
+    order.clear();
+    WNDCLASS wc{};
+    wc.lpszClassName = "OrderWindow";
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_DESTROY || message == WM_NCDESTROY) {
+            EXPECT_TRUE(IsWindow(hwnd)) << "valid during its last messages";
+            order.push_back(std::string(message == WM_DESTROY ? "destroy " : "ncdestroy ") +
+                            std::to_string(GetDlgCtrlID(hwnd)));
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    };
+    RegisterClass(&wc);
+    HWND parent =
+        CreateWindowEx(0, "OrderWindow", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND kid = CreateWindowEx(0, "OrderWindow", "", WS_CHILD, 0, 0, 5, 5, parent, reinterpret_cast<HMENU>(1),
+                              nullptr, nullptr);
+    HWND grandchild = CreateWindowEx(0, "OrderWindow", "", WS_CHILD, 0, 0, 5, 5, kid,
+                                     reinterpret_cast<HMENU>(2), nullptr, nullptr);
+    ASSERT_TRUE(DestroyWindow(parent));
+    EXPECT_EQ(order, (std::vector<std::string>{"destroy 0", "destroy 1", "destroy 2", "ncdestroy 2",
+                                               "ncdestroy 1", "ncdestroy 0"}));
+    EXPECT_FALSE(IsWindow(kid));
+    EXPECT_FALSE(IsWindow(grandchild));
+    SetLastError(0);
+    EXPECT_FALSE(DestroyWindow(parent));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+TEST_F(WindowFunctionsTest, VisibilityAndEnabledStateReportWhatTheyWereBefore)
+{
+    HWND label = child(1, "Static", 0);
+    EXPECT_FALSE(IsWindowVisible(m_top));
+    EXPECT_FALSE(ShowWindow(m_top, SW_SHOWNORMAL));
+    EXPECT_TRUE(ShowWindow(m_top, SW_SHOW));
+    EXPECT_TRUE(IsWindowVisible(m_top));
+    EXPECT_FALSE(IsWindowVisible(label)) << "created without WS_VISIBLE";
+    ShowWindow(label, SW_SHOW);
+    EXPECT_TRUE(GetWindowLongPtr(label, GWL_STYLE) & WS_VISIBLE);
+    ShowWindow(m_top, SW_HIDE);
+    EXPECT_FALSE(IsWindowVisible(label)) << "a child of a hidden window is not visible";
+    EXPECT_TRUE(GetWindowLongPtr(label, GWL_STYLE) & WS_VISIBLE) << "though its own style still says so";
+
+    EXPECT_FALSE(EnableWindow(label, FALSE));
+    EXPECT_TRUE(EnableWindow(label, FALSE));
+    EXPECT_TRUE(EnableWindow(label, TRUE));
+    EXPECT_TRUE(IsWindowEnabled(label));
+}
+
+TEST_F(WindowFunctionsTest, TextGoesThroughTheWindowProcedure)
+{
+    CWnd wnd;
+    ASSERT_TRUE(wnd.SubclassWindow(m_top));
+    EXPECT_TRUE(SetWindowText(m_top, "Kiv – Zustand")); // UTF-8 in and out
+    EXPECT_EQ(GetWindowTextString(m_top), "Kiv – Zustand");
+    char small[7];
+    EXPECT_EQ(GetWindowText(m_top, small, sizeof small), 4) << "never cut inside a character";
+    EXPECT_STREQ(small, "Kiv ");
+    EXPECT_EQ(GetWindowTextLength(m_top), static_cast<int>(std::string("Kiv – Zustand").size()));
+    wnd.UnsubclassWindow();
+    SetDlgItemInt(m_top, 1, 5, TRUE); // no such item
+    HWND edit = child(4, "Edit");
+    SetDlgItemInt(m_top, 4, static_cast<UINT>(-42), TRUE);
+    BOOL ok = FALSE;
+    EXPECT_EQ(static_cast<int>(GetDlgItemInt(m_top, 4, &ok, TRUE)), -42);
+    EXPECT_TRUE(ok);
+    SetWindowText(edit, "12x");
+    GetDlgItemInt(m_top, 4, &ok, TRUE);
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(WindowFunctionsTest, GeometryOfChildrenIsInTheParentsClientCoordinates)
+{
+    HWND label = child(2);
+    ASSERT_TRUE(MoveWindow(label, 15, 25, 60, 30, TRUE));
+    CRect client;
+    GetClientRect(label, &client);
+    EXPECT_EQ(client, CRect(0, 0, 60, 30));
+    CRect onScreen;
+    GetWindowRect(label, &onScreen);
+    POINT origin{0, 0};
+    ClientToScreen(m_top, &origin);
+    EXPECT_EQ(onScreen, CRect(origin.x + 15, origin.y + 25, origin.x + 75, origin.y + 55));
+    POINT p{onScreen.left, onScreen.top};
+    ScreenToClient(m_top, &p);
+    EXPECT_EQ(p.x, 15);
+    EXPECT_EQ(p.y, 25);
+    POINT mapped{1, 1};
+    MapWindowPoints(label, m_top, &mapped, 1);
+    EXPECT_EQ(mapped.x, 16);
+    EXPECT_EQ(mapped.y, 26);
+}
+
+TEST_F(WindowFunctionsTest, TheDesktopWindowSpansTheVirtualScreen)
+{
+    HWND desktop = GetDesktopWindow();
+    EXPECT_TRUE(IsWindow(desktop));
+    EXPECT_EQ(GetDesktopWindow(), desktop);
+    CRect r;
+    ASSERT_TRUE(GetWindowRect(desktop, &r));
+    EXPECT_GT(r.Width(), 0);
+    EXPECT_GT(r.Height(), 0);
+    EXPECT_FALSE(DestroyWindow(desktop));
+}
+
+TEST_F(WindowFunctionsTest, APlacementRoundTripsThroughItsFortyFourBytes)
+{
+    ShowWindow(m_top, SW_SHOWNORMAL);
+    MoveWindow(m_top, 60, 70, 320, 240, TRUE);
+    WINDOWPLACEMENT wp{};
+    ASSERT_TRUE(GetWindowPlacement(m_top, &wp));
+    EXPECT_EQ(wp.length, 44u);
+    EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+    CRect normal(wp.rcNormalPosition);
+    CRect now;
+    GetWindowRect(m_top, &now);
+    EXPECT_EQ(normal, now) << "the same coordinates that MoveWindow takes";
+
+    BYTE stored[44];
+    static_assert(sizeof stored == sizeof wp);
+    std::memcpy(stored, &wp, sizeof wp);
+    MoveWindow(m_top, 0, 0, 100, 100, TRUE);
+    WINDOWPLACEMENT back{};
+    std::memcpy(&back, stored, sizeof back);
+    ASSERT_TRUE(SetWindowPlacement(m_top, &back));
+    GetWindowRect(m_top, &now);
+    EXPECT_EQ(now, normal);
+
+    ShowWindow(m_top, SW_SHOWMINIMIZED);
+    EXPECT_TRUE(IsIconic(m_top));
+    GetWindowPlacement(m_top, &wp);
+    EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+    EXPECT_EQ(CRect(wp.rcNormalPosition), normal) << "the normal rectangle survives minimising";
+    ShowWindow(m_top, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(m_top));
+    ShowWindow(m_top, SW_HIDE);
+    GetWindowPlacement(m_top, &wp);
+    EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWNORMAL)) << "hidden windows report SW_SHOWNORMAL";
+}
+
+TEST_F(WindowFunctionsTest, TheUpdateRegionGrowsWithInvalidationAndEmptiesWithValidation)
+{
+    RECT r{};
+    EXPECT_FALSE(GetUpdateRect(m_top, &r, FALSE));
+    RECT a{10, 10, 20, 20}, b{30, 5, 40, 15};
+    InvalidateRect(m_top, &a, TRUE);
+    InvalidateRect(m_top, &b, TRUE);
+    ASSERT_TRUE(GetUpdateRect(m_top, &r, FALSE));
+    EXPECT_EQ(CRect(r), CRect(10, 5, 40, 20));
+    RECT part{10, 10, 20, 20};
+    ValidateRect(m_top, &part);
+    EXPECT_TRUE(GetUpdateRect(m_top, nullptr, FALSE)) << "validating part of it leaves the rest";
+    ValidateRect(m_top, nullptr);
+    EXPECT_FALSE(GetUpdateRect(m_top, nullptr, FALSE));
+}
+
+// The window manager's minimise: the procedure decides what it means.
+class CHidesOnMinimise : public CWnd
+{
+public:
+    bool hide = true;
+    int minimiseRequests = 0;
+    void OnSysCommand(UINT id, LPARAM lParam)
+    {
+        if ((id & 0xFFF0) == SC_MINIMIZE)
+            ++minimiseRequests;
+        if (hide && (id & 0xFFF0) == SC_MINIMIZE) {
+            ShowWindow(SW_HIDE);
+            return;
+        }
+        CWnd::OnSysCommand(id, lParam);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CHidesOnMinimise, CWnd)
+ON_WM_SYSCOMMAND()
+END_MESSAGE_MAP()
+
+TEST_F(WindowFunctionsTest, MinimisingIsAskedForAsScMinimize)
+{
+    CHidesOnMinimise wnd;
+    ASSERT_TRUE(wnd.SubclassWindow(m_top));
+    wnd.ShowWindow(SW_SHOWNORMAL);
+    SendMinimizeRequest(m_top);
+    AfxPumpMessages();
+    EXPECT_EQ(wnd.minimiseRequests, 1) << "once, however the window system echoes it";
+    EXPECT_FALSE(wnd.IsWindowVisible());
+    EXPECT_FALSE(wnd.IsIconic()) << "shown again later, it comes back normal";
+
+    wnd.hide = false;
+    wnd.ShowWindow(SW_SHOWNORMAL);
+    SendMinimizeRequest(m_top);
+    EXPECT_EQ(wnd.minimiseRequests, 2);
+    EXPECT_TRUE(wnd.IsIconic()) << "passed on, the window stays minimised";
+    wnd.UnsubclassWindow();
+}
+
+class CMinimumSize : public CWnd
+{
+public:
+    void OnGetMinMaxInfo(MINMAXINFO* info) { info->ptMinTrackSize = POINT{250, 150}; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CMinimumSize, CWnd)
+ON_WM_GETMINMAXINFO()
+END_MESSAGE_MAP()
+
+TEST_F(WindowFunctionsTest, TheMinimumTrackingSizeComesFromWmGetMinMaxInfo)
+{
+    CMinimumSize wnd;
+    ASSERT_TRUE(wnd.SubclassWindow(m_top));
+    wnd.ShowWindow(SW_SHOWNORMAL);
+    wnd.MoveWindow(10, 10, 100, 100);
+    CRect r;
+    wnd.GetWindowRect(&r);
+    EXPECT_GE(r.Width(), 250);
+    EXPECT_GE(r.Height(), 150);
+    wnd.MoveWindow(10, 10, 400, 300);
+    wnd.GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), 400) << "larger sizes are left alone";
+    wnd.UnsubclassWindow();
+}
+
+TEST(WindowHandles, StaleAndForeignValuesNeverResolve)
+{
+    EXPECT_FALSE(IsWindow(nullptr));
+    EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x12345))));
+    HWND h = CreateWindowEx(0, "KivWidget", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(IsWindow(h));
+    EXPECT_FALSE(IsWindowVisible(h)) << "message-only windows are never visible";
+    DestroyWindow(h);
+    EXPECT_FALSE(IsWindow(h));
+    SetLastError(0);
+    EXPECT_EQ(GetDlgCtrlID(h), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr),
+              nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
+}
+
+TEST(RectFunctions, IntersectionAndUnionFollowWin32)
+{
+    RECT a{0, 0, 100, 100}, b{50, 60, 200, 80}, out{};
+    EXPECT_TRUE(IntersectRect(&out, &a, &b));
+    EXPECT_EQ(CRect(out), CRect(50, 60, 100, 80));
+    RECT far{300, 300, 400, 400};
+    EXPECT_FALSE(IntersectRect(&out, &a, &far));
+    EXPECT_TRUE(IsRectEmpty(&out));
+    EXPECT_TRUE(UnionRect(&out, &a, &b));
+    EXPECT_EQ(CRect(out), CRect(0, 0, 200, 100));
+    RECT empty{5, 5, 5, 5};
+    UnionRect(&out, &empty, &far);
+    EXPECT_EQ(CRect(out), CRect(far));
+    EXPECT_FALSE(PtInRect(&a, POINT{100, 50})) << "right and bottom are outside";
+}
+
+} // namespace
