@@ -31,8 +31,8 @@ kiv_error::kiv_error(UINT messageId, ...) : std::domain_error("")
     va_list inserts;
     va_start(inserts, messageId);
     char* buffer = nullptr;
-    const DWORD length = FormatMessage(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER, templ.c_str(), 0,
-                                       0, reinterpret_cast<char*>(&buffer), 0, &inserts);
+    const DWORD length = FormatMessage(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                                       templ.c_str(), 0, 0, reinterpret_cast<char*>(&buffer), 0, &inserts);
     va_end(inserts);
     if (length != 0 && buffer != nullptr) {
         m_text.assign(buffer, length);

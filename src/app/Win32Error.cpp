@@ -10,10 +10,9 @@ namespace vekutils {
 std::string win32ErrorText(DWORD code)
 {
     char* buffer = nullptr;
-    const DWORD length =
-        FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                      nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-                      reinterpret_cast<char*>(&buffer), 0, nullptr);
+    const DWORD length = FormatMessage(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
+        code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<char*>(&buffer), 0, nullptr);
     if (length != 0 && buffer != nullptr) {
         std::string text(buffer, length);
         LocalFree(buffer);

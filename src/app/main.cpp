@@ -5,8 +5,6 @@
 #include "app/Kiv2App.h"
 #include "app/NewHandlerScope.h"
 #include "platform/Exceptions.h"
-#include "platform/Modules.h"
-#include "platform/Mutex.h"
 #include "platform/Wnd.h"
 
 #include <exception>
@@ -15,16 +13,6 @@ namespace {
 
 constexpr int kExitStartFailed = -1;
 constexpr int kExitUncaughtException = 127;
-
-// The application object closes its mutex and frees its resource library when it is destroyed,
-// after main has returned. The platform's tables of those handles are made on first use and
-// destroyed in the reverse order of their making, so they are made here, before the application
-// object, and outlive it.
-[[maybe_unused]] const bool platformTablesFirst = [] {
-    CloseHandle(nullptr);
-    GetModuleHandle(nullptr);
-    return true;
-}();
 
 CKiv2App theApp;
 

@@ -43,8 +43,10 @@ class ModuleRegistry
 public:
     static ModuleRegistry& instance()
     {
-        static ModuleRegistry registry;
-        return registry;
+        // Never destroyed: the application object frees its resource library from a static
+        // destructor.
+        static auto* registry = new ModuleRegistry;
+        return *registry;
     }
 
     struct Loaded

@@ -34,8 +34,9 @@ using MutexHandle = MutexHandle__*;
 
 HandleTable<MutexHandle, NamedMutex>& mutexes()
 {
-    static HandleTable<MutexHandle, NamedMutex> table;
-    return table;
+    // Never destroyed: the application object closes its mutex from a static destructor.
+    static auto* table = new HandleTable<MutexHandle, NamedMutex>;
+    return *table;
 }
 
 HANDLE addMutex(std::shared_ptr<NamedMutex> mutex)

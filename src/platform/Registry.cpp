@@ -25,8 +25,9 @@ constexpr REGSAM kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_
 
 HandleTable<HKEY, OpenKey>& openKeys()
 {
-    static HandleTable<HKEY, OpenKey> table;
-    return table;
+    // Never destroyed: keys may be closed by static destructors.
+    static auto* table = new HandleTable<HKEY, OpenKey>;
+    return *table;
 }
 
 // Generic rights become the key rights they stand for.

@@ -62,10 +62,6 @@ protected:
 
     static CKiv2App& app()
     {
-        // The platform's handle tables are made before the application object so that they
-        // outlive it: its destructor closes the mutex and frees the resource library.
-        CloseHandle(nullptr);
-        GetModuleHandle(nullptr);
         static CKiv2App application;
         return application;
     }

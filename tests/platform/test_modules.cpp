@@ -47,9 +47,12 @@ TEST(LoadLibrary, Win32SpellingsFindTheSameObject)
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(dll, plain);
     EXPECT_EQ(bare, plain);
-    EXPECT_EQ(GetModuleHandle("KIVTESTRES.DLL"), nullptr) << "file names are case-sensitive here";
+    EXPECT_EQ(GetModuleHandle("KIVTESTRES.so"), nullptr) << "file names are case-sensitive here";
+    EXPECT_EQ(GetModuleHandle("KIVTESTRES.DLL"), plain) << "a Win32 spelling also matches in lower case";
+    const HMODULE upper = LoadLibrary("KIVTESTRES.DLL");
+    EXPECT_EQ(upper, plain);
     EXPECT_EQ(GetModuleHandle("kivtestres.dll"), plain);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(FreeLibrary(plain));
     }
 }
