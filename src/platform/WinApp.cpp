@@ -252,6 +252,7 @@ BOOL AfxWinInit(int argc, char** argv)
 
 void AfxWinTerm()
 {
+    clearQuitRequest(); // the run that asked to quit is over
     if (!g_ownApplication)
         return;
     // Windows still open now belong to nobody: destroy them while their widgets can still go.
