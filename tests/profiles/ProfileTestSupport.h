@@ -17,6 +17,14 @@ namespace testing_profiles {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The records' multi-byte fields sit at unaligned addresses, and an assertion binds references
+// to its arguments: hand it a copy.
+template <class T>
+T Copy(T value)
+{
+    return value;
+}
+
 inline Bytes BytesOf(const QALAPI_PROFILE& record)
 {
     Bytes bytes(QALAPI_PROFILE::kSize);

@@ -82,11 +82,11 @@ TEST(ProfileKeys, ATypedKeyGoesIntoTheStartOfItsSlot)
             std::copy(c.bytes.begin(), c.bytes.end(), expected.begin());
             EXPECT_EQ(SlotOf(keys, index), expected) << c.text << " into key " << index;
             EXPECT_EQ(keys.KeyPresent[index], 1);
-            EXPECT_EQ(keys.KeyAction[index], WEP_KEY_ACTION_SET);
+            EXPECT_EQ(Copy(keys.KeyAction[index]), WEP_KEY_ACTION_SET);
             for (int other = 0; other < 4; ++other) {
                 if (other != index) {
                     EXPECT_EQ(SlotOf(keys, other), Slot{}) << c.text << " into key " << index;
-                    EXPECT_EQ(keys.KeyAction[other], 0u);
+                    EXPECT_EQ(Copy(keys.KeyAction[other]), 0u);
                 }
             }
             // Nothing reaches the record until it is sent.
@@ -133,7 +133,7 @@ TEST(ProfileKeys, AMaskedKeyIsKeptUnlessAChangeIsPending)
     EXPECT_EQ(ActionsOf(keys), (std::array<std::uint32_t, 4>{0, 2, 1, 2}));
     EXPECT_EQ(PresentOf(keys), (std::array<std::uint8_t, 4>{1, 0, 1, 0}));
     EXPECT_EQ(keys.SetDefaultKey, 1);
-    EXPECT_EQ(keys.NewDefaultKeyIndex, 2u);
+    EXPECT_EQ(Copy(keys.NewDefaultKeyIndex), 2u);
 }
 
 TEST(ProfileKeys, KeysTypedInOneEditStayPendingUntilTheyAreSent)
@@ -182,8 +182,8 @@ TEST(ProfileKeys, TheDefaultKeyIndex)
         CProfile profile = ReadFromAdapter({1, 1, 1, 1}, 3);
         profile.SetDefaultKeyIndex(index);
         EXPECT_EQ(profile.pendingKeys().SetDefaultKey, 1);
-        EXPECT_EQ(profile.pendingKeys().NewDefaultKeyIndex, static_cast<std::uint32_t>(index));
-        EXPECT_EQ(profile.pendingKeys().DefaultKeyIndex, static_cast<std::uint32_t>(index));
+        EXPECT_EQ(Copy(profile.pendingKeys().NewDefaultKeyIndex), static_cast<std::uint32_t>(index));
+        EXPECT_EQ(Copy(profile.pendingKeys().DefaultKeyIndex), static_cast<std::uint32_t>(index));
     }
 
     // None chosen: only the request to apply an index is withdrawn.
@@ -191,8 +191,8 @@ TEST(ProfileKeys, TheDefaultKeyIndex)
     profile.SetDefaultKeyIndex(1);
     profile.SetDefaultKeyIndex(-1);
     EXPECT_EQ(profile.pendingKeys().SetDefaultKey, 0);
-    EXPECT_EQ(profile.pendingKeys().NewDefaultKeyIndex, 1u);
-    EXPECT_EQ(profile.pendingKeys().DefaultKeyIndex, 1u);
+    EXPECT_EQ(Copy(profile.pendingKeys().NewDefaultKeyIndex), 1u);
+    EXPECT_EQ(Copy(profile.pendingKeys().DefaultKeyIndex), 1u);
 }
 
 TEST(ProfileKeys, AnEditNeverWritesOutsideItsKeySlot)
