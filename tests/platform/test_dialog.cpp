@@ -415,6 +415,33 @@ TEST_F(DialogTest, NestedDialogsEachRunTheirOwnLoop)
     EXPECT_EQ(innerResult, IDCANCEL);
 }
 
+class CModelessDlg : public CDialog
+{
+public:
+    static inline int endedObjects = 0;
+    BOOL OnInitDialog() override { return TRUE; }
+    void PostNcDestroy() override
+    {
+        ++endedObjects;
+        delete this; // a modeless dialog ends with its window
+    }
+};
+
+TEST_F(DialogTest, AModelessDialogRunsWithoutItsOwnLoopAndCanEndWithItsWindow)
+{
+    auto* dlg = new CModelessDlg;
+    DialogTemplate t = exchangeTemplate();
+    t.style |= WS_VISIBLE;
+    ASSERT_TRUE(dlg->CreateIndirect(t));
+    HWND hwnd = dlg->m_hWnd;
+    EXPECT_TRUE(IsWindowVisible(hwnd)) << "WS_VISIBLE shows it after initialisation";
+    EXPECT_NE(GetDlgItem(hwnd, 1008), nullptr);
+    EXPECT_EQ(CModelessDlg::endedObjects, 0);
+    DestroyWindow(hwnd);
+    EXPECT_EQ(CModelessDlg::endedObjects, 1);
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
 // A template from a resource library, looked up in the current resource module.
 class CResourceDlg : public CDialog
 {

@@ -12,6 +12,9 @@
 // the dialog when the loop first goes idle, unless the loop was started without
 // MLF_SHOWONIDLE (RunModalLoop): such a dialog stays hidden until a handler shows it.
 //
+// The loop sends no WM_KICKIDLE (nothing here uses idle processing); MLF_NOIDLEMSG and
+// MLF_NOKICKIDLE are accepted and change nothing.
+//
 // Keys: Enter sends WM_COMMAND for the default push button (IDOK unless DM_SETDEFID or a
 // BS_DEFPUSHBUTTON says otherwise), Escape sends IDCANCEL, F1 sends ID_HELP. The close box sends
 // WM_SYSCOMMAND SC_CLOSE, which by default becomes IDCANCEL. A WM_COMMAND that the dialog's map
