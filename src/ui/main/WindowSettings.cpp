@@ -1,0 +1,103 @@
+#include "ui/main/WindowSettings.h"
+
+#include "app/Win32Error.h"
+#include "platform/Modules.h"
+#include "platform/Registry.h"
+#include "platform/WinApp.h"
+#include "platform/Wnd.h"
+#include "ui/main/WindowPlacement.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr const char* kSettingsSection = "";
+constexpr const char* kCurrentVersionKey = "Software\\Microsoft\\Windows\\CurrentVersion";
+constexpr const char* kRunonceKey = "Runonce";
+constexpr DWORD kMaxPath = 260;
+
+// Closes a registry key when it goes out of scope; a closing error is of no interest.
+class KeyCloser
+{
+public:
+    KeyCloser() = default;
+    ~KeyCloser()
+    {
+        if (m_key != nullptr) {
+            RegCloseKey(m_key);
+        }
+    }
+    KeyCloser(const KeyCloser&) = delete;
+    KeyCloser& operator=(const KeyCloser&) = delete;
+
+    HKEY* out() { return &m_key; }
+    HKEY get() const { return m_key; }
+
+private:
+    HKEY m_key = nullptr;
+};
+
+} // namespace
+
+bool readShowDetailsSetting()
+{
+    return AfxGetApp()->GetProfileInt(kSettingsSection, kShowDetailsSetting, 1) != 0;
+}
+
+bool readUiStateSetting()
+{
+    return AfxGetApp()->GetProfileInt(kSettingsSection, kUiStateSetting, 1) == 1;
+}
+
+void restoreWindowPlacement(CWnd& window)
+{
+    BYTE* data = nullptr;
+    UINT size = 0;
+    if (!AfxGetApp()->GetProfileBinary(kSettingsSection, kPlacementSetting, &data, &size)) {
+        return;
+    }
+    const std::unique_ptr<BYTE[]> value(data);
+    std::optional<CRect> rect = normalRectOfPlacement(value.get(), size);
+    if (!rect) {
+        return;
+    }
+    FitRectToDesktop(*rect, &window);
+    window.MoveWindow(&*rect, TRUE);
+}
+
+void writeWindowSettings(bool showDetails, bool windowVisible, const CWnd& window)
+{
+    CWinApp* app = AfxGetApp();
+    vekutils::win32_error::check(
+        app->WriteProfileInt(kSettingsSection, kShowDetailsSetting, showDetails ? 1 : 0));
+    vekutils::win32_error::check(
+        app->WriteProfileInt(kSettingsSection, kUiStateSetting, windowVisible ? 1 : 0));
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    vekutils::win32_error::check(window.GetWindowPlacement(&placement));
+    vekutils::win32_error::check(app->WriteProfileBinary(
+        kSettingsSection, kPlacementSetting, reinterpret_cast<const BYTE*>(&placement), sizeof placement));
+}
+
+void writeRestartEntry()
+{
+    char path[kMaxPath];
+    const DWORD length = GetModuleFileName(nullptr, path, kMaxPath);
+    if (length == 0 || length >= kMaxPath) {
+        // A full buffer means the path was cut: the entry would start some other file.
+        throw vekutils::win32_error(-1);
+    }
+    const char* slash = std::strrchr(path, '/');
+    const char* fileName = slash != nullptr ? slash + 1 : path;
+
+    KeyCloser currentVersion;
+    const vekutils::win32_error opened(
+        RegOpenKeyEx(HKEY_CURRENT_USER, kCurrentVersionKey, 0, KEY_ALL_ACCESS, currentVersion.out()));
+    KeyCloser runonce;
+    const vekutils::win32_error created(RegCreateKeyEx(currentVersion.get(), kRunonceKey, 0, nullptr,
+                                                       REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                                       runonce.out(), nullptr));
+    const vekutils::win32_error written(
+        RegSetValueEx(runonce.get(), fileName, 0, REG_SZ, reinterpret_cast<const BYTE*>(path), length + 1));
+}
