@@ -38,6 +38,8 @@ HBITMAP SelectObject(HDC dc, HBITMAP bitmap);
 HBRUSH SelectObject(HDC dc, HBRUSH brush);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 HGDIOBJ GetStockObject(int index);
+// GetStockObject for the brushes, typed.
+inline HBRUSH GetStockBrush(int index) { return reinterpret_cast<HBRUSH>(GetStockObject(index)); }
 
 int GetDeviceCaps(HDC dc, int index);
 

@@ -3,8 +3,9 @@
 // of them registered as overlays that are drawn over another picture.
 //
 // Pictures added from a bitmap are cut from it left to right, one per image width (a bitmap
-// narrower than one image gives one image); rows below the image height are ignored. Icons are
-// scaled to the image size. Without ILC_MASK every picture is opaque.
+// narrower than one image gives one image); rows below the image height are ignored. An icon that
+// was loaded with a picture of the list's size (ICO files carry several) gives that picture;
+// otherwise it is scaled. Without ILC_MASK every picture is opaque.
 //
 // Failures set the thread's last error (ERROR_INVALID_HANDLE, ERROR_INVALID_PARAMETER).
 
