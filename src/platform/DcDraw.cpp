@@ -301,6 +301,22 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour)
     if (!d)
         return CLR_INVALID;
     colour &= 0xFFFFFF;
+    const QRgb c = qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    if (d->surface == DcObject::Surface::Memory && d->bitmap) {
+        // A pixel at a time must not cost a whole picture's conversion.
+        BitmapObject& b = *d->bitmap;
+        if (x < 0 || y < 0 || x >= b.width() || y >= b.height())
+            return CLR_INVALID;
+        if (b.dibSection) {
+            setDibPixel(b.format, b.bits.data(), x, y, c);
+        } else {
+            QRgb stored = c;
+            if (b.monochrome)
+                stored = qRed(c) + qGreen(c) + qBlue(c) >= 384 ? 0xFFFFFFFFu : 0xFF000000u;
+            b.image.setPixel(x, y, stored);
+        }
+        return GetPixel(dc, x, y);
+    }
     bool ok = paintOn(*d, [&](QPainter& p) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(QRect(x, y, 1, 1), toQColor(colour));
@@ -322,7 +338,7 @@ COLORREF GetPixel(HDC dc, int x, int y)
             return CLR_INVALID;
         if (!b.dibSection)
             return fromQRgb(b.image.pixel(x, y));
-        return fromQRgb(b.pixels().pixel(x, y));
+        return fromQRgb(dibPixel(b.format, b.bits.data(), x, y));
     }
     if (d->surface == DcObject::Surface::Image && d->image) {
         if (!d->image->valid(x, y))

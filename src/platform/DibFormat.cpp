@@ -377,3 +377,47 @@ QList<QRgb> defaultColourTable(int bitCount)
     }
     return table;
 }
+
+QRgb dibPixel(const DibFormat& format, const std::uint8_t* bits, int x, int y)
+{
+    int line = format.topDown ? y : format.height - 1 - y;
+    if (format.bitCount <= 8) {
+        int i = dibIndexAt(format, bits, line, x);
+        return i < format.colours.size() ? format.colours[i] : qRgb(0, 0, 0);
+    }
+    DibFormat one = format;
+    one.width = 1;
+    one.height = 1;
+    one.topDown = true;
+    const std::uint8_t* p =
+        bits + static_cast<std::size_t>(line) * format.stride() + x * (format.bitCount / 8);
+    return decodeDib(one, p).pixel(0, 0);
+}
+
+void setDibPixel(const DibFormat& format, std::uint8_t* bits, int x, int y, QRgb colour)
+{
+    int line = format.topDown ? y : format.height - 1 - y;
+    std::uint8_t* row = bits + static_cast<std::size_t>(line) * format.stride();
+    if (format.bitCount <= 8) {
+        auto i = static_cast<std::uint8_t>(nearestColour(format.colours, colour | 0xFF000000u));
+        if (format.bitCount == 8) {
+            row[x] = i;
+        } else if (format.bitCount == 4) {
+            std::uint8_t& b = row[x >> 1];
+            b = (x & 1) ? static_cast<std::uint8_t>((b & 0xF0) | (i & 0xF))
+                        : static_cast<std::uint8_t>((b & 0x0F) | ((i & 0xF) << 4));
+        } else {
+            auto bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
+            row[x >> 3] = i ? static_cast<std::uint8_t>(row[x >> 3] | bit)
+                            : static_cast<std::uint8_t>(row[x >> 3] & ~bit);
+        }
+        return;
+    }
+    DibFormat one = format;
+    one.width = 1;
+    one.height = 1;
+    one.topDown = true;
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.setPixel(0, 0, colour | 0xFF000000u);
+    encodeDib(pixel, one, row + x * (format.bitCount / 8), 0, 1);
+}

@@ -54,6 +54,9 @@ void writeBitmapInfo(const DibFormat& format, BITMAPINFO* info, bool withTable);
 // The pixels as a top-down QImage: RGB32, or ARGB32 when `keepAlpha` and the picture has 32 bits
 // (its fourth byte is the alpha). `bits` holds imageBytes() bytes.
 QImage decodeDib(const DibFormat& format, const std::uint8_t* bits, bool keepAlpha = false);
+// One pixel at image position (x, y) (top-down y), read or written in place; in range only.
+QRgb dibPixel(const DibFormat& format, const std::uint8_t* bits, int x, int y);
+void setDibPixel(const DibFormat& format, std::uint8_t* bits, int x, int y, QRgb colour);
 // The colour-table index of the pixel that scan line `line` stores at column `x` (8 bits or fewer).
 int dibIndexAt(const DibFormat& format, const std::uint8_t* bits, int line, int x);
 

@@ -241,6 +241,9 @@ TEST(GdiDc, FillsAndPixelsInAPalettedDibSection)
     EXPECT_EQ(GetPixel(dc, 2, 1), RGB(1, 254, 7));
     void* memory = objectOf(b).bmBits;
     EXPECT_EQ(static_cast<std::uint8_t*>(memory)[0], 1) << "the index is what the memory holds";
+    // Bottom-up: the top row (y = 0) is the second line in memory.
+    EXPECT_EQ(SetPixel(dc, 3, 0, RGB(1, 250, 0)), RGB(0, 255, 0));
+    EXPECT_EQ(static_cast<std::uint8_t*>(memory)[strideOf(4, 8) + 3], 0);
 
     // A system-colour brush (index + 1) fills with that colour.
     ASSERT_TRUE(FillRect(dc, &r, SysColorAsBrush(COLOR_WINDOWTEXT)));
