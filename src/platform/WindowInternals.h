@@ -4,6 +4,7 @@
 #include "platform/Window.h"
 
 #include <string>
+#include <vector>
 
 class QWidget;
 struct WindowRecord;
@@ -52,6 +53,5 @@ inline int dialogUnitsToPixels(int value, int base, int divisor)
     long long p = static_cast<long long>(value) * base;
     return static_cast<int>(p >= 0 ? (p + divisor / 2) / divisor : -((-p + divisor / 2) / divisor));
 }
-#include <vector>
 // The radio buttons of a button's group (WS_GROUP to WS_GROUP), in tab order.
 std::vector<HWND> radioGroupOf(HWND hwnd);
