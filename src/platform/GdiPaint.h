@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QRegion>
 
+class QLabel;
 class QWidget;
 
 // The device context of a widget's paint event: valid until endPaintDc. Its drawing goes onto the
@@ -51,3 +52,13 @@ QPixmap imageListPixmap(HIMAGELIST list, int index, int overlay = 0);
 QIcon imageListIcon(HIMAGELIST list, int index, int overlay = 0);
 QSize imageListIconSize(HIMAGELIST list);
 int imageListCount(HIMAGELIST list);
+
+// Window icons: the default window procedure's answer to WM_SETICON and WM_GETICON. The title bar
+// (and the task bar) get both icons' pictures.
+LRESULT windowIconMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A static picture (SS_BITMAP, SS_ICON) showing `image` of `type` (IMAGE_BITMAP or IMAGE_ICON; a
+// null or dead handle shows nothing). As in Win32 the control takes the picture's size (plus its
+// frame) unless SS_CENTERIMAGE centres the picture in the control as it is, or
+// SS_REALSIZECONTROL stretches it to the control.
+void showStaticImage(HWND hwnd, QLabel* label, HANDLE image, UINT type);

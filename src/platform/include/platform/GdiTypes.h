@@ -112,6 +112,13 @@ constexpr unsigned IDI_ERROR = IDI_HAND;
 constexpr unsigned IDI_WARNING = IDI_EXCLAMATION;
 constexpr unsigned IDI_INFORMATION = IDI_ASTERISK;
 
+// Window icons: WM_SETICON (wParam ICON_BIG or ICON_SMALL, lParam the HICON; answers the previous
+// one) and WM_GETICON. The window does not own its icons.
+constexpr UINT WM_GETICON = 0x007F;
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
+constexpr WPARAM ICON_SMALL2 = 2;
+
 // ---- Device-independent bitmaps ---------------------------------------------------------------------
 constexpr UINT DIB_RGB_COLORS = 0;
 constexpr UINT DIB_PAL_COLORS = 1; // not supported: palettes are never realised here
