@@ -182,8 +182,10 @@ std::string ChmFile::normalisePath(const std::string& topic, std::string* fragme
         start = end + 1;
     }
     std::string result;
-    for (const std::string& segment : segments)
-        result += "/" + segment;
+    for (const std::string& segment : segments) {
+        result += '/';
+        result += segment;
+    }
     if (result.empty())
         result = "/";
     if (fragment)
