@@ -1,0 +1,90 @@
+#pragma once
+// What the main window's tests share: the toolkit running for the whole program, the test
+// resource modules, the colours of their pictures (resources/make_pictures.py) and pixel readers.
+
+#include "ResourceModuleScope.h"
+
+#include "platform/Gdi.h"
+#include "platform/MessageQueue.h"
+#include "platform/WinApp.h"
+
+#include <gtest/gtest.h>
+
+namespace main_window_test {
+
+// Every test program starts the toolkit once; windows, menus and pictures need it.
+class UserInterface : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static char name[] = "kiv_main_window_test";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(AfxWinInit(1, argv));
+    }
+    void TearDown() override { AfxWinTerm(); }
+};
+
+inline const char* const kResources = "kiv_test_main_window.so";
+inline const char* const kOverrideResources = "kiv_test_main_window_overrides.so";
+inline const char* const kBareResources = "kiv_test_main_window_bare.so";
+
+// The pictures' colours.
+constexpr COLORREF kGoodColour = RGB(0, 160, 0);
+constexpr COLORREF kFairColour = RGB(230, 200, 0);
+constexpr COLORREF kPoorColour = RGB(230, 90, 0);
+constexpr COLORREF kRadioOffColour = RGB(90, 90, 90);
+constexpr COLORREF kNotConnectedColour = RGB(150, 0, 150);
+constexpr COLORREF kNoAdapterColour = RGB(20, 20, 20);
+constexpr COLORREF kOtherColour = RGB(0, 200, 220); // icon 180
+constexpr COLORREF kUpColour = RGB(220, 30, 30);
+constexpr COLORREF kPressedColour = RGB(30, 170, 30);
+constexpr COLORREF kFocusedColour = RGB(30, 30, 220);
+constexpr COLORREF kDisabledColour = RGB(220, 220, 30);
+constexpr COLORREF kLessColour = RGB(200, 100, 0);
+constexpr COLORREF kMoreColour = RGB(0, 100, 200);
+constexpr COLORREF kBackground = RGB(255, 255, 255);
+
+// A white 32-bit surface of its own to draw on and read back.
+class Surface
+{
+public:
+    Surface(int width, int height)
+    {
+        HDC screen = GetDC(nullptr);
+        m_dc = CreateCompatibleDC(screen);
+        m_bitmap = CreateCompatibleBitmap(screen, width, height);
+        ReleaseDC(nullptr, screen);
+        m_previous = SelectObject(m_dc, m_bitmap);
+        const RECT all{0, 0, width, height};
+        HBRUSH white = CreateSolidBrush(kBackground);
+        FillRect(m_dc, &all, white);
+        DeleteObject(white);
+    }
+    ~Surface()
+    {
+        SelectObject(m_dc, m_previous);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    HDC dc() const { return m_dc; }
+    COLORREF pixel(int x, int y) const { return GetPixel(m_dc, x, y); }
+
+private:
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HBITMAP m_previous = nullptr;
+};
+
+// The colour in the middle of an icon drawn at 16 × 16.
+inline COLORREF iconColour(HICON icon)
+{
+    Surface surface(16, 16);
+    DrawIconEx(surface.dc(), 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
+    return surface.pixel(8, 8);
+}
+
+} // namespace main_window_test
