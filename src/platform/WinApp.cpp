@@ -1,6 +1,7 @@
 #include "platform/WinApp.h"
 
 #include "Dispatch.h"
+#include "SessionSignals.h"
 #include "WindowRecord.h"
 #include "platform/AppProfile.h"
 #include "platform/Exceptions.h"
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ int g_argc = 0;
 std::vector<std::string> g_args;
 std::vector<char*> g_argv;
 int g_exitCode = 0;
+// While the toolkit runs, SIGTERM ends the session for the program (SessionSignals.h).
+std::unique_ptr<TerminationAsSessionEnd> g_termination;
 
 void replaceString(const char*& member, const std::string& value)
 {
@@ -225,6 +229,7 @@ BOOL AfxWinInit(int argc, char** argv)
         g_ownApplication->setQuitOnLastWindowClosed(false);
         QObject::connect(g_ownApplication, &QGuiApplication::commitDataRequest, g_ownApplication,
                          &onCommitData);
+        g_termination = std::make_unique<TerminationAsSessionEnd>();
     } else if (!isGuiThread()) {
         return FALSE;
     }
@@ -266,6 +271,7 @@ void AfxWinTerm()
         }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_termination.reset();
     delete g_ownApplication;
     g_ownApplication = nullptr;
 }
