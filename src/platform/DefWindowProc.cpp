@@ -1,4 +1,5 @@
 #include "Dispatch.h"
+#include "GdiPaint.h"
 #include "WindowInternals.h"
 #include "WindowRecord.h"
 #include "platform/Window.h"
@@ -87,6 +88,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_SETICON:
+    case WM_GETICON:
+        return windowIconMessage(hwnd, message, wParam, lParam);
     case WM_PAINT:
         ValidateRect(hwnd, nullptr);
         return 0;

@@ -62,3 +62,8 @@ LRESULT windowIconMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 // frame) unless SS_CENTERIMAGE centres the picture in the control as it is, or
 // SS_REALSIZECONTROL stretches it to the control.
 void showStaticImage(HWND hwnd, QLabel* label, HANDLE image, UINT type);
+// A static picture of a dialog template names its image by its text: loads it (from the
+// template's module, else the resource module) and shows it. The control owns that image and frees
+// it when it is destroyed. Returns the image (null when the text names none) and its type.
+HANDLE loadTemplatePicture(HWND hwnd, QLabel* label, const char* text, HINSTANCE module, DWORD style,
+                           UINT& type);

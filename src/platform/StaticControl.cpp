@@ -2,6 +2,7 @@
 
 #include "BridgedWidget.h"
 #include "Dispatch.h"
+#include "GdiPaint.h"
 #include "WindowClass.h"
 #include "WindowInternals.h"
 #include "WindowRecord.h"
@@ -89,6 +90,18 @@ LRESULT staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     auto* label = qobject_cast<QLabel*>(rec->widget.data());
     switch (message) {
+    case WM_CREATE: {
+        // A template's picture is named by the control's text.
+        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        UINT type = 0;
+        if (HANDLE image =
+                cs ? loadTemplatePicture(hwnd, label, cs->lpszName, cs->hInstance, rec->style.load(), type)
+                   : nullptr) {
+            rec->image = image;
+            rec->imageType = type;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
         DWORD type = rec->style.load() & SS_TYPEMASK;
@@ -101,8 +114,9 @@ LRESULT staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HANDLE old = rec->image;
         rec->image = reinterpret_cast<HANDLE>(message == STM_SETICON ? wParam : static_cast<WPARAM>(lParam));
         rec->imageType = message == STM_SETICON ? 1u : static_cast<UINT>(wParam);
-        if (label)
-            label->update();
+        DWORD type = rec->style.load() & SS_TYPEMASK;
+        if (type == SS_BITMAP || type == SS_ICON)
+            showStaticImage(hwnd, label, rec->image, rec->imageType);
         return reinterpret_cast<LRESULT>(old);
     }
     case STM_GETIMAGE:

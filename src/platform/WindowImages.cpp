@@ -3,6 +3,7 @@
 #include "GdiObjects.h"
 #include "GdiPaint.h"
 #include "WindowRecord.h"
+#include "platform/BitmapApi.h"
 #include "platform/Controls.h"
 
 #include <QLabel>
@@ -89,4 +90,23 @@ void showStaticImage(HWND hwnd, QLabel* label, HANDLE image, UINT type)
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     label->setPixmap(picture);
+}
+
+HANDLE loadTemplatePicture(HWND hwnd, QLabel* label, const char* text, HINSTANCE module, DWORD style,
+                           UINT& type)
+{
+    DWORD kind = style & SS_TYPEMASK;
+    if (!label || !text || !*text || (kind != SS_BITMAP && kind != SS_ICON))
+        return nullptr;
+    type = kind == SS_BITMAP ? IMAGE_BITMAP : IMAGE_ICON;
+    UINT flags = type == IMAGE_ICON ? LR_DEFAULTSIZE | LR_SHARED : 0;
+    HANDLE image = module ? LoadImage(module, text, type, 0, 0, flags) : nullptr;
+    if (!image)
+        image = LoadImage(AfxGetResourceHandle(), text, type, 0, 0, flags);
+    if (!image)
+        return nullptr;
+    if (type == IMAGE_BITMAP)
+        QObject::connect(label, &QObject::destroyed, [image] { DeleteObject(static_cast<HBITMAP>(image)); });
+    showStaticImage(hwnd, label, image, type);
+    return image;
 }

@@ -5,6 +5,7 @@
 #include "WindowRecord.h"
 #include "platform/Controls.h"
 #include "platform/Exceptions.h"
+#include "platform/GdiTypes.h"
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
 #include "platform/WinApp.h"
@@ -364,6 +365,17 @@ CWnd* CWnd::GetTopLevelParent() const
     while (h && (::GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD))
         h = ::GetParent(h);
     return FromHandle(h);
+}
+
+HICON CWnd::SetIcon(HICON icon, BOOL bigIcon)
+{
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+}
+
+HICON CWnd::GetIcon(BOOL bigIcon) const
+{
+    return reinterpret_cast<HICON>(SendMessage(WM_GETICON, bigIcon ? ICON_BIG : ICON_SMALL));
 }
 
 DWORD CWnd::GetStyle() const

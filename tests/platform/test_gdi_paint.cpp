@@ -11,6 +11,7 @@
 #include "platform/PaintDc.h"
 #include "platform/Wnd.h"
 
+#include <QLabel>
 #include <QWidget>
 
 using namespace gditest;
@@ -181,6 +182,63 @@ TEST_F(WindowPainting, AWindowRegionShapesTheWindowAndBelongsToIt)
     EXPECT_EQ(SetWindowRgn(m_top, spare, FALSE), 0) << "a dead window";
     EXPECT_TRUE(DeleteObject(spare)) << "the caller still owns a region the call refused";
     DeleteObject(copy);
+}
+
+TEST_F(WindowPainting, StaticPicturesShowTheirImageAtItsSizeOrCentred)
+{
+    auto pictureOf = [](HWND h) { return qobject_cast<QLabel*>(widgetFromHandle(h))->pixmap().toImage(); };
+    // SS_BITMAP takes the bitmap's size; SS_CENTERIMAGE keeps the control's size.
+    HWND sized = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BITMAP, 40, 5, 30, 30, m_top,
+                                nullptr, nullptr, nullptr);
+    HWND centred = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, 40, 40,
+                                  30, 15, m_top, nullptr, nullptr, nullptr);
+    EXPECT_EQ(SendMessage(sized, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(g_seen.buttonPicture)),
+              0);
+    SendMessage(centred, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(g_seen.buttonPicture));
+    RECT r{};
+    GetWindowRect(sized, &r);
+    EXPECT_EQ(r.right - r.left, 6);
+    EXPECT_EQ(r.bottom - r.top, 5);
+    GetWindowRect(centred, &r);
+    EXPECT_EQ(r.right - r.left, 30);
+    EXPECT_EQ(pictureOf(sized).pixel(5, 4), rgb(200, 240, 200));
+    EXPECT_EQ(reinterpret_cast<HBITMAP>(SendMessage(sized, STM_GETIMAGE, IMAGE_BITMAP, 0)),
+              g_seen.buttonPicture);
+    QImage window = shot();
+    EXPECT_EQ(window.pixel(40 + 5, 5 + 4), rgb(200, 240, 200)) << "the picture is on the window";
+    EXPECT_EQ(window.pixel(40 + 12 + 5, 40 + 5 + 4), rgb(200, 240, 200)) << "centred in 30 x 15";
+
+    // An icon, and a template's picture named by the control's text.
+    HICON icon = static_cast<HICON>(LoadImage(pictures(), MAKEINTRESOURCE(200), IMAGE_ICON, 16, 16, 0));
+    HWND iconStatic = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_ICON, 0, 0, 40, 40, m_top,
+                                     nullptr, nullptr, nullptr);
+    SendMessage(iconStatic, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    EXPECT_EQ(pictureOf(iconStatic).size(), QSize(16, 16));
+    HINSTANCE resources = AfxGetResourceHandle();
+    AfxSetResourceHandle(pictures());
+    HWND named = CreateWindowEx(0, "Static", "#124", WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, 40, 40, m_top,
+                                nullptr, nullptr, nullptr);
+    AfxSetResourceHandle(resources);
+    EXPECT_EQ(pictureOf(named).pixel(1, 1), rgb(40, 60, 200));
+    EXPECT_NE(SendMessage(named, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    DestroyIcon(icon);
+}
+
+TEST_F(WindowPainting, WindowIconsReachTheTitleBar)
+{
+    HICON big = static_cast<HICON>(LoadImage(pictures(), MAKEINTRESOURCE(200), IMAGE_ICON, 32, 32, 0));
+    HICON small = static_cast<HICON>(LoadImage(pictures(), MAKEINTRESOURCE(200), IMAGE_ICON, 16, 16, 0));
+    CWnd* wnd = CWnd::FromHandle(m_top);
+    EXPECT_EQ(wnd->SetIcon(big, TRUE), nullptr);
+    EXPECT_EQ(wnd->SetIcon(small, FALSE), nullptr);
+    EXPECT_EQ(wnd->GetIcon(TRUE), big);
+    EXPECT_EQ(wnd->GetIcon(FALSE), small);
+    QIcon shown = widgetFromHandle(m_top)->windowIcon();
+    EXPECT_TRUE(shown.availableSizes().contains(QSize(16, 16)));
+    EXPECT_TRUE(shown.availableSizes().contains(QSize(32, 32)));
+    EXPECT_EQ(wnd->SetIcon(nullptr, TRUE), big);
+    DestroyIcon(big);
+    DestroyIcon(small);
 }
 
 } // namespace

@@ -164,6 +164,11 @@ public:
 
     int MessageBox(const char* text, const char* caption = nullptr, UINT type = 0) const;
 
+    // WM_SETICON / WM_GETICON: the window's big (title bar, task switcher) or small icon; SetIcon
+    // returns the previous one. The window does not own its icons.
+    HICON SetIcon(HICON icon, BOOL bigIcon);
+    HICON GetIcon(BOOL bigIcon) const;
+
 protected:
     // ---- Default handlers of the system messages (each passes the message on) ---------------
     int OnCreate(LPCREATESTRUCT createStruct);
