@@ -10,6 +10,7 @@
 #include "platform/Resources.h"
 #include "platform/Wnd.h"
 
+#include <clocale>
 #include <QApplication>
 #include <QSessionManager>
 
@@ -227,6 +228,9 @@ BOOL AfxWinInit(int argc, char** argv)
         g_argc = static_cast<int>(g_args.size());
         g_ownApplication = new QApplication(g_argc, g_argv.data());
         g_ownApplication->setQuitOnLastWindowClosed(false);
+        // Qt sets the C library's locale from the environment; numbers that the program formats
+        // with printf keep the decimal point that the Win32 runtime's "C" locale gives them.
+        std::setlocale(LC_NUMERIC, "C");
         QObject::connect(g_ownApplication, &QGuiApplication::commitDataRequest, g_ownApplication,
                          &onCommitData);
         g_termination = std::make_unique<TerminationAsSessionEnd>();

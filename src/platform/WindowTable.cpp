@@ -6,6 +6,7 @@
 #include "platform/LastError.h"
 #include "platform/Window.h"
 
+#include <clocale>
 #include <QApplication>
 #include <QThread>
 #include <QVariant>
@@ -64,6 +65,7 @@ bool ensureApplication()
     // destructors.
     auto* app = new QApplication(g_argc, g_argv);
     app->setQuitOnLastWindowClosed(false);
+    std::setlocale(LC_NUMERIC, "C"); // as AfxWinInit does: printf keeps the decimal point
     return true;
 }
 
