@@ -26,7 +26,10 @@ function(kiv_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE kiv_warnings ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QALSIM_STATE_FILE=;QALSIM_CONTROL=off;QALSIM_SCENARIO=;KIV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
+    # The environment comes through env(1) as the tests' launcher, so that it holds for the
+    # discovery run too and reaches every case whole (a list-valued ENVIRONMENT property does
+    # not survive test discovery).
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+        "/usr/bin/env;QT_QPA_PLATFORM=offscreen;QALSIM_STATE_FILE=;QALSIM_CONTROL=off;QALSIM_SCENARIO=;KIV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
