@@ -1,5 +1,7 @@
 #include "WindowClass.h"
 
+#include "ListViewClasses.h"
+
 #include "platform/LastError.h"
 #include "platform/Window.h"
 
@@ -44,6 +46,7 @@ void ensureBuiltins()
         registerEditClass();
         registerComboBoxClass();
         registerTrackbarClass();
+        registerListViewClasses();
         WindowClass plain;
         plain.name = "KivWidget";
         plain.proc = &DefWindowProc;

@@ -1,0 +1,3 @@
+#include "platform/HeaderCtrl.h"
+
+IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)

@@ -1,0 +1,53 @@
+#include "ListViewDelegate.h"
+
+#include "ListViewWidget.h"
+
+#include <QApplication>
+#include <QPainter>
+
+ListViewDelegate::ListViewDelegate(ListViewWidget* view) : QStyledItemDelegate(view), m_view(view) {}
+
+void ListViewDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const UINT state = index.data(ListViewModel::StateRole).toUInt();
+    const bool selected = (state & LVIS_SELECTED) && m_view->showsSelection() &&
+                          (index.column() == 0 || m_view->fullRowSelect());
+    if (selected)
+        option->state |= QStyle::State_Selected;
+    else
+        option->state &= ~QStyle::State_Selected;
+}
+
+void ListViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const bool pictureOnly = opt.text.isEmpty() && (opt.features & QStyleOptionViewItem::HasDecoration);
+    if (!pictureOnly || (opt.displayAlignment & Qt::AlignLeft)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // A cell with only a picture (a signal level, say) puts it where the column aligns its text.
+    const QIcon icon = opt.icon;
+    const QSize size = opt.decorationSize;
+    opt.icon = QIcon();
+    opt.features &= ~QStyleOptionViewItem::HasDecoration;
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    const QRect area = opt.rect.adjusted(2, 0, -2, 0);
+    const QRect target = QStyle::alignedRect(
+        opt.direction, (opt.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, size, area);
+    icon.paint(painter, target, Qt::AlignCenter,
+               (opt.state & QStyle::State_Enabled) ? QIcon::Normal : QIcon::Disabled);
+}
+
+QSize ListViewDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    // Every row has the height of a row with a picture, so that the rows stay even.
+    if (m_view->listModel()->smallImages())
+        size.setHeight(std::max(size.height(), m_view->iconSize().height() + 4));
+    return size;
+}

@@ -1,0 +1,346 @@
+#include "ListViewModel.h"
+
+#include "GdiPaint.h"
+
+#include <algorithm>
+
+ListCell& ListRow::cellForWrite(int column)
+{
+    if (static_cast<int>(cells.size()) <= column)
+        cells.resize(static_cast<std::size_t>(column) + 1);
+    return cells[static_cast<std::size_t>(column)];
+}
+
+namespace {
+
+Qt::Alignment alignmentOf(int format)
+{
+    switch (format & HDF_JUSTIFYMASK) {
+    case HDF_RIGHT:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case HDF_CENTER:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+} // namespace
+
+int ListViewModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows();
+}
+
+int ListViewModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columns();
+}
+
+QVariant ListViewModel::data(const QModelIndex& index, int role) const
+{
+    const ListRow* r = row(index.row());
+    if (!r || index.column() >= columns())
+        return {};
+    const ListCell* c = r->cell(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return c ? QString::fromStdString(c->text) : QString();
+    case Qt::DecorationRole: {
+        if (!m_smallImages)
+            return {};
+        if (index.column() == 0) {
+            int image = c ? c->image : 0;
+            if (image < 0)
+                return {};
+            return imageListIcon(m_smallImages, image, static_cast<int>((r->state & LVIS_OVERLAYMASK) >> 8));
+        }
+        if (!m_subItemImages || !c || c->image < 0)
+            return {};
+        return imageListIcon(m_smallImages, c->image);
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignmentOf(m_columns[static_cast<std::size_t>(index.column())].format));
+    case StateRole:
+        return static_cast<uint>(r->state);
+    default:
+        return {};
+    }
+}
+
+QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const ListColumn* c = orientation == Qt::Horizontal ? column(section) : nullptr;
+    if (!c)
+        return {};
+    if (role == Qt::DisplayRole)
+        return QString::fromStdString(c->text);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(alignmentOf(c->format));
+    return {};
+}
+
+Qt::ItemFlags ListViewModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void ListViewModel::setSmallImages(HIMAGELIST list)
+{
+    m_smallImages = list;
+    repaintAll();
+}
+
+void ListViewModel::setSubItemImages(bool on)
+{
+    if (m_subItemImages == on)
+        return;
+    m_subItemImages = on;
+    repaintAll();
+}
+
+void ListViewModel::repaintAll()
+{
+    if (!m_rows.empty() && !m_columns.empty())
+        emit dataChanged(index(0, 0), index(rows() - 1, columns() - 1), {Qt::DecorationRole});
+    if (!m_columns.empty())
+        emit headerDataChanged(Qt::Horizontal, 0, columns() - 1);
+}
+
+const ListColumn* ListViewModel::column(int index) const
+{
+    return index >= 0 && index < columns() ? &m_columns[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int ListViewModel::insertColumn(int at, ListColumn column)
+{
+    at = std::clamp(at, 0, columns());
+    beginInsertColumns(QModelIndex(), at, at);
+    m_columns.insert(m_columns.begin() + at, std::move(column));
+    for (auto& r : m_rows)
+        if (static_cast<int>(r->cells.size()) > at)
+            r->cells.insert(r->cells.begin() + at, ListCell{});
+    endInsertColumns();
+    return at;
+}
+
+bool ListViewModel::removeColumn(int index)
+{
+    if (!column(index))
+        return false;
+    beginRemoveColumns(QModelIndex(), index, index);
+    m_columns.erase(m_columns.begin() + index);
+    for (auto& r : m_rows)
+        if (static_cast<int>(r->cells.size()) > index)
+            r->cells.erase(r->cells.begin() + index);
+    endRemoveColumns();
+    return true;
+}
+
+bool ListViewModel::setColumn(int index, const ListColumn& c)
+{
+    if (!column(index))
+        return false;
+    m_columns[static_cast<std::size_t>(index)] = c;
+    emit headerDataChanged(Qt::Horizontal, index, index);
+    if (!m_rows.empty())
+        emit dataChanged(this->index(0, index), this->index(rows() - 1, index), {Qt::TextAlignmentRole});
+    return true;
+}
+
+ListRow* ListViewModel::row(int index) const
+{
+    return index >= 0 && index < rows() ? m_rows[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+std::shared_ptr<ListRow> ListViewModel::rowOwner(int index) const
+{
+    return index >= 0 && index < rows() ? m_rows[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int ListViewModel::insertRow(int at, std::shared_ptr<ListRow> r)
+{
+    if (at < 0 || at > rows())
+        at = rows();
+    ListRow* raw = r.get();
+    beginInsertRows(QModelIndex(), at, at);
+    m_rows.insert(m_rows.begin() + at, std::move(r));
+    renumber(at);
+    m_byParam.emplace(raw->param, raw);
+    if (raw->state & LVIS_SELECTED)
+        ++m_selectedCount;
+    if (raw->state & LVIS_FOCUSED)
+        m_focused = raw;
+    endInsertRows();
+    return at;
+}
+
+std::shared_ptr<ListRow> ListViewModel::removeRow(int index)
+{
+    if (!row(index))
+        return nullptr;
+    beginRemoveRows(QModelIndex(), index, index);
+    std::shared_ptr<ListRow> r = m_rows[static_cast<std::size_t>(index)];
+    m_rows.erase(m_rows.begin() + index);
+    renumber(index);
+    forgetRow(*r);
+    endRemoveRows();
+    return r;
+}
+
+std::vector<std::shared_ptr<ListRow>> ListViewModel::removeAllRows()
+{
+    beginResetModel();
+    std::vector<std::shared_ptr<ListRow>> gone;
+    gone.swap(m_rows);
+    m_byParam.clear();
+    m_selectedCount = 0;
+    m_focused = nullptr;
+    for (auto& r : gone)
+        r->index = -1;
+    endResetModel();
+    return gone;
+}
+
+void ListViewModel::forgetRow(ListRow& r)
+{
+    auto [first, last] = m_byParam.equal_range(r.param);
+    for (auto it = first; it != last; ++it) {
+        if (it->second == &r) {
+            m_byParam.erase(it);
+            break;
+        }
+    }
+    if (r.state & LVIS_SELECTED)
+        --m_selectedCount;
+    if (m_focused == &r)
+        m_focused = nullptr;
+    r.index = -1;
+}
+
+int ListViewModel::findParam(LPARAM param, int start, bool wrap) const
+{
+    int after = -1; // the first match after `start`
+    int first = -1; // the first match of all
+    auto [begin, end] = m_byParam.equal_range(param);
+    for (auto it = begin; it != end; ++it) {
+        int i = it->second->index;
+        if (i > start && (after < 0 || i < after))
+            after = i;
+        if (first < 0 || i < first)
+            first = i;
+    }
+    if (after >= 0)
+        return after;
+    return wrap ? first : -1;
+}
+
+void ListViewModel::setParam(ListRow& r, LPARAM param)
+{
+    if (r.param == param)
+        return;
+    if (r.index >= 0) {
+        auto [first, last] = m_byParam.equal_range(r.param);
+        for (auto it = first; it != last; ++it) {
+            if (it->second == &r) {
+                m_byParam.erase(it);
+                break;
+            }
+        }
+        m_byParam.emplace(param, &r);
+    }
+    r.param = param;
+}
+
+bool ListViewModel::setText(int rowIndex, int column, const std::string& text)
+{
+    ListRow* r = row(rowIndex);
+    if (!r || column < 0 || (column > 0 && column >= columns()))
+        return false;
+    const ListCell* c = r->cell(column);
+    if ((c ? c->text : std::string()) == text)
+        return true;
+    r->cellForWrite(column).text = text;
+    if (column < columns()) {
+        QModelIndex i = index(rowIndex, column);
+        emit dataChanged(i, i, {Qt::DisplayRole});
+    }
+    return true;
+}
+
+bool ListViewModel::setImage(int rowIndex, int column, int image)
+{
+    ListRow* r = row(rowIndex);
+    if (!r || column < 0 || (column > 0 && column >= columns()))
+        return false;
+    const ListCell* c = r->cell(column);
+    int before = c ? c->image : (column == 0 ? 0 : I_IMAGENONE);
+    if (before == image && c)
+        return true;
+    r->cellForWrite(column).image = image;
+    if (column < columns()) {
+        QModelIndex i = index(rowIndex, column);
+        emit dataChanged(i, i, {Qt::DecorationRole});
+    }
+    return true;
+}
+
+UINT ListViewModel::setState(ListRow& r, UINT state, UINT mask)
+{
+    UINT before = r.state;
+    UINT after = (before & ~mask) | (state & mask);
+    UINT changed = before ^ after;
+    if (!changed)
+        return 0;
+    r.state = after;
+    if (r.index < 0)
+        return changed;
+    if (changed & LVIS_SELECTED)
+        m_selectedCount += (after & LVIS_SELECTED) ? 1 : -1;
+    if (changed & LVIS_FOCUSED) {
+        if (after & LVIS_FOCUSED)
+            m_focused = &r;
+        else if (m_focused == &r)
+            m_focused = nullptr;
+    }
+    if (columns() > 0)
+        emit dataChanged(index(r.index, 0), index(r.index, columns() - 1), {StateRole});
+    return changed;
+}
+
+void ListViewModel::sortRows(const std::function<bool(const ListRow&, const ListRow&)>& less)
+{
+    if (m_rows.size() < 2)
+        return;
+    // Sorted on the side: a comparison that throws leaves the list as it was.
+    std::vector<std::shared_ptr<ListRow>> sorted = m_rows;
+    std::stable_sort(
+        sorted.begin(), sorted.end(),
+        [&](const std::shared_ptr<ListRow>& a, const std::shared_ptr<ListRow>& b) { return less(*a, *b); });
+    // A comparison that changed the list itself (which Win32 forbids) leaves nothing to apply.
+    if (sorted.size() != m_rows.size() ||
+        std::any_of(sorted.begin(), sorted.end(), [](const auto& r) { return r->index < 0; }))
+        return;
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> newIndex(m_rows.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        newIndex[static_cast<std::size_t>(sorted[i]->index)] = static_cast<int>(i);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& p : before)
+        after.push_back(index(newIndex[static_cast<std::size_t>(p.row())], p.column()));
+    m_rows.swap(sorted);
+    renumber(0);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ListViewModel::renumber(int from)
+{
+    for (std::size_t i = static_cast<std::size_t>(from); i < m_rows.size(); ++i)
+        m_rows[i]->index = static_cast<int>(i);
+}
