@@ -2,21 +2,9 @@
 
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 
-namespace {
-
-BOOL createControl(CWnd& wnd, const char* className, const char* text, DWORD style, const RECT& rect,
-                   CWnd* parent, UINT id)
-{
-    return wnd.CreateEx(0, className, text, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                        rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr,
-                        reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)));
-}
-
-} // namespace
-
 BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return createControl(*this, "Edit", "", style, rect, parent, id);
+    return CWnd::Create("Edit", "", style, rect, parent, id);
 }
 
 void CEdit::SetSel(int start, int end, BOOL)

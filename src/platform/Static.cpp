@@ -2,21 +2,9 @@
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 
-namespace {
-
-BOOL createControl(CWnd& wnd, const char* className, const char* text, DWORD style, const RECT& rect,
-                   CWnd* parent, UINT id)
-{
-    return wnd.CreateEx(0, className, text, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                        rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr,
-                        reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)));
-}
-
-} // namespace
-
 BOOL CStatic::Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    return createControl(*this, "Static", text, style, rect, parent, id);
+    return CWnd::Create("Static", text, style, rect, parent, id);
 }
 
 HBITMAP CStatic::SetBitmap(HBITMAP bitmap)

@@ -60,6 +60,8 @@ public:
     // first message on (so that it sees WM_CREATE).
     virtual BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x,
                           int y, int width, int height, HWND parent, HMENU menuOrId, void* param = nullptr);
+    // CreateEx for a child window (WS_CHILD is added) at `rect` with the control identifier `id`;
+    // the control wrappers' own Create functions come down to this.
     BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
                 UINT id);
     virtual BOOL DestroyWindow();
