@@ -171,13 +171,9 @@ HWND createWindowInternal(const CreateParams& p, void (*attach)(HWND, void*), vo
     return hwnd;
 }
 
-HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU menuOrId, HINSTANCE, void* param)
+CreateParams createParamsOf(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menuOrId, void* param)
 {
-    if (!className) {
-        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-        return nullptr;
-    }
     CreateParams p;
     p.exStyle = exStyle;
     p.className = className;
@@ -190,7 +186,18 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     p.parent = parent;
     p.id = static_cast<int>(reinterpret_cast<std::intptr_t>(menuOrId));
     p.param = param;
-    return createWindowInternal(p);
+    return p;
+}
+
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menuOrId, HINSTANCE, void* param)
+{
+    if (!className) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    return createWindowInternal(
+        createParamsOf(exStyle, className, windowName, style, x, y, width, height, parent, menuOrId, param));
 }
 
 HWND adoptWidgetAs(QWidget* widget, HWND parent, const char* className)

@@ -24,6 +24,11 @@ struct CreateParams
     void* param = nullptr;
 };
 
+// The arguments of a CreateWindowEx call as one record; a null window name is the empty text.
+// `className` must not be null.
+CreateParams createParamsOf(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menuOrId, void* param);
+
 // CreateWindowEx with two extras: `attach` runs right after the handle exists, before the window
 // receives its first message (CWnd::CreateEx and CDialog attach themselves there), and `adopted`
 // is a widget to use instead of building one.

@@ -131,20 +131,10 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
 {
     if (m_hWnd)
         return FALSE;
-    CreateParams p;
-    p.exStyle = exStyle;
-    p.className = className ? className : "KivWidget";
-    p.windowName = windowName ? windowName : "";
-    p.style = style;
-    p.x = x;
-    p.y = y;
-    p.width = width;
-    p.height = height;
-    p.parent = parent;
-    p.id = static_cast<int>(reinterpret_cast<std::intptr_t>(menuOrId));
-    p.param = param;
     HWND hwnd = createWindowInternal(
-        p, [](HWND h, void* self) { static_cast<CWnd*>(self)->SubclassWindow(h); }, this);
+        createParamsOf(exStyle, className ? className : "KivWidget", windowName, style, x, y, width, height,
+                       parent, menuOrId, param),
+        [](HWND h, void* self) { static_cast<CWnd*>(self)->SubclassWindow(h); }, this);
     return hwnd ? TRUE : FALSE;
 }
 
