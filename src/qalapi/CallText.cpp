@@ -1,5 +1,6 @@
 #include "CallText.h"
 
+#include "ByteText.h"
 #include "Bytes.h"
 #include "qalapi.h"
 
@@ -13,18 +14,7 @@ namespace {
 
 std::string quoted(const uint8_t* p, size_t size)
 {
-    std::string out = "\"";
-    for (size_t i = 0; i < size; ++i) {
-        const uint8_t c = p[i];
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            out += escaped;
-        }
-    }
-    return out + "\"";
+    return "\"" + bytes::printable(p, size) + "\"";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Json.h"
 
+#include "ByteText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -23,17 +25,6 @@ std::string describeByte(unsigned char byte)
         return std::string("'") + static_cast<char>(byte) + "'";
     static const char hex[] = "0123456789ABCDEF";
     return std::string("byte 0x") + hex[byte >> 4] + hex[byte & 0x0F];
-}
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 void appendUtf8(std::string& out, uint32_t codePoint)
@@ -232,7 +223,7 @@ private:
     {
         uint32_t value = 0;
         for (int i = 0; i < 4; ++i) {
-            const int digit = atEnd() ? -1 : hexDigitValue(static_cast<char>(peek()));
+            const int digit = atEnd() ? -1 : bytes::hexDigitValue(static_cast<char>(peek()));
             if (digit < 0)
                 fail("\\u must be followed by four hexadecimal digits");
             value = value * 16 + static_cast<uint32_t>(digit);

@@ -1,26 +1,13 @@
 #include "MacAddress.h"
 
+#include "ByteText.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
 namespace qalsim {
-
-namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 MacAddress::MacAddress(const uint8_t* bytes)
 {
@@ -36,8 +23,8 @@ MacAddress MacAddress::parse(std::string_view text)
     MacAddress mac;
     for (size_t i = 0; i < 6; ++i) {
         const size_t at = i * 3;
-        const int high = hexDigit(text[at]);
-        const int low = hexDigit(text[at + 1]);
+        const int high = bytes::hexDigitValue(text[at]);
+        const int low = bytes::hexDigitValue(text[at + 1]);
         if (high < 0 || low < 0 || (i < 5 && text[at + 2] != text[2]))
             throw std::invalid_argument("not a hardware address (expected six hexadecimal bytes like "
                                         "00:11:22:aa:bb:cc)");

@@ -1,9 +1,9 @@
 #include "Simulator.h"
 
 #include "ApiError.h"
+#include "ByteText.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 namespace qalsim {
@@ -16,23 +16,6 @@ uint64_t nextRandom(uint64_t& state)
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
-}
-
-// A network name for people: printable ASCII as it is, other bytes as \xNN.
-std::string printable(const uint8_t* data, size_t size)
-{
-    std::string out;
-    for (size_t i = 0; i < size; ++i) {
-        const uint8_t c = data[i];
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            out += escaped;
-        }
-    }
-    return out;
 }
 
 const char* securityName(Security s)
@@ -446,7 +429,7 @@ std::string Simulator::describe() const
                                                                     : "does not manage the adapter"));
     if (const auto c = connection()) {
         line("connection: \"" +
-             printable(c->accessPoint->info.ssid.data(), c->accessPoint->info.ssid.size()) + "\" at " +
+             bytes::printable(c->accessPoint->info.ssid.data(), c->accessPoint->info.ssid.size()) + "\" at " +
              c->accessPoint->info.bssid.text() + ", channel " + std::to_string(c->accessPoint->info.channel) +
              ", signal " + std::to_string(c->accessPoint->signal) + ", profile \"" +
              std::string(c->profile->profileName()) + "\"");
@@ -461,7 +444,7 @@ std::string Simulator::describe() const
     for (size_t i = 0; i < aps.size() && i < kShown; ++i) {
         const LiveAccessPoint& ap = aps[i];
         std::string entry = "  " + ap.info.bssid.text() + " \"" +
-                            printable(ap.info.ssid.data(), ap.info.ssid.size()) + "\" channel " +
+                            bytes::printable(ap.info.ssid.data(), ap.info.ssid.size()) + "\" channel " +
                             std::to_string(ap.info.channel) + ", signal " + std::to_string(ap.signal);
         if (ap.info.drift)
             entry += " (" + std::to_string(ap.info.signal) + " +-" + std::to_string(ap.info.drift) + ")";
