@@ -1,0 +1,99 @@
+#include "networks/NetworkList.h"
+
+#include "profiles/Profile.h"
+
+#include <memory>
+
+void CNetworkList::AddOrUpdateNetwork(const CBssEntry& entry, bool current, bool hasProfile)
+{
+    if (CSsidItem* item = FindItemByName(entry.ssid())) {
+        item->Update(entry, current, hasProfile);
+        m_list.UpdateItem(item);
+        m_list.UpdateOverlay(item);
+        return;
+    }
+    auto item = std::make_unique<CSsidItem>(entry, current, hasProfile);
+    CSsidItem* row = item.get();
+    m_byName[entry.ssid()] = row;
+    m_list.InsertItem(std::move(item), -1);
+}
+
+CSsidItem* CNetworkList::FindItemByName(std::string_view name) const
+{
+    const auto found = m_byName.find(std::string(name));
+    if (found == m_byName.end()) {
+        return nullptr;
+    }
+    // The index is only a short cut: an item that the list no longer holds is no row.
+    CSsidItem* item = found->second;
+    return m_list.Holds(item) ? item : nullptr;
+}
+
+CSsidItem* CNetworkList::FindCurrentItem() const
+{
+    const int count = m_list.GetItemCount();
+    for (int row = 0; row < count; ++row) {
+        const std::shared_ptr<CKivListCtrlItem> item = m_list.GetItemAt(row);
+        if (item && item->m_current) {
+            return DYNAMIC_DOWNCAST(CSsidItem, item.get());
+        }
+    }
+    return nullptr;
+}
+
+void CNetworkList::MarkCurrentNetwork(std::string_view name)
+{
+    CSsidItem* previous = FindCurrentItem();
+    CSsidItem* named = FindItemByName(name);
+    if (previous == named) {
+        return;
+    }
+    if (previous != nullptr) {
+        previous->m_current = false;
+        m_list.UpdateOverlay(previous);
+    }
+    if (named != nullptr) {
+        named->m_current = true;
+        m_list.UpdateOverlay(named);
+    }
+}
+
+void CNetworkList::ClearCurrentNetwork()
+{
+    if (CSsidItem* item = FindCurrentItem()) {
+        item->m_current = false;
+        m_list.UpdateOverlay(item);
+    }
+}
+
+CSsid CNetworkList::GetSelectedNetwork() const
+{
+    const std::shared_ptr<CKivListCtrlItem> item = m_list.GetSelectedItem();
+    const CSsidItem* row = DYNAMIC_DOWNCAST(CSsidItem, item.get());
+    return row != nullptr ? row->GetNetwork() : CSsid();
+}
+
+void CNetworkList::RemoveAllNetworks()
+{
+    m_list.DeleteAllItems();
+    m_byName.clear();
+}
+
+bool CNetworkList::FindNetworkForProfile(const CProfile& profile, CSsid& network) const
+{
+    const int count = m_list.GetItemCount();
+    for (int row = 0; row < count; ++row) {
+        const std::shared_ptr<CKivListCtrlItem> item = m_list.GetItemAt(row);
+        const CSsidItem* ssidItem = DYNAMIC_DOWNCAST(CSsidItem, item.get());
+        if (ssidItem == nullptr) {
+            continue;
+        }
+        for (const CBssEntry& entry : ssidItem->network().entries()) {
+            if (profile.MatchesBss(entry)) {
+                network = ssidItem->GetNetwork();
+                return true;
+            }
+        }
+    }
+    return false;
+}
