@@ -95,6 +95,15 @@ const std::string& text(const json::Value& v, const std::string& what)
     return v.asString();
 }
 
+// A string that fits a fixed field of `room` bytes (without its terminating zero).
+const std::string& boundedText(const json::Value& v, size_t room, const std::string& what)
+{
+    const std::string& s = text(v, what);
+    if (s.size() > room)
+        fault(v, what + " has room for " + std::to_string(room) + " bytes");
+    return s;
+}
+
 // A number given as a JSON number or as a string in decimal or with 0x.
 uint32_t flexibleUnsigned(const json::Value& v, uint32_t high, const std::string& what)
 {
@@ -349,7 +358,8 @@ AccessPointInfo readAccessPoint(const json::Value& v)
         if (!t->isArray())
             fault(*t, "triplets must be a list of [first channel, number of channels, maximum power in dBm]");
         if (t->asArray().size() > 83)
-            fault(*t, "a country element has room for at most 83 triplets (with the pad byte that keeps its length even)");
+            fault(*t, "a country element has room for at most 83 triplets (with the pad byte that keeps its "
+                      "length even)");
         for (const json::Value& triplet : t->asArray()) {
             if (!triplet.isArray() || triplet.asArray().size() != 3)
                 fault(triplet, "a triplet is [first channel, number of channels, maximum power in dBm]");
@@ -377,11 +387,8 @@ NicInfo readNic(const json::Value& v)
         nic.mac = mac(*x, "mac");
     if (const auto* x = m.take("firmwareVersion"))
         nic.firmwareVersion = dotted<4>(*x, "firmwareVersion");
-    if (const auto* x = m.take("firmwareName")) {
-        nic.firmwareName = text(*x, "firmwareName");
-        if (nic.firmwareName.size() > QAL_NIC_FIRMWARE_NAME_SIZE - 1)
-            fault(*x, "firmwareName has room for 31 bytes");
-    }
+    if (const auto* x = m.take("firmwareName"))
+        nic.firmwareName = boundedText(*x, QAL_NIC_FIRMWARE_NAME_SIZE - 1, "firmwareName");
     if (const auto* x = m.take("pciIds")) {
         if (!x->isArray() || x->asArray().size() != 4)
             fault(*x, "pciIds must be four numbers: vendor, device, subsystem vendor, subsystem");
@@ -393,11 +400,8 @@ NicInfo readNic(const json::Value& v)
         nic.revision = static_cast<uint8_t>(integer(*x, 0, 255, "revision"));
     if (const auto* x = m.take("radioVersion"))
         nic.radioVersion = dotted<3>(*x, "radioVersion");
-    if (const auto* x = m.take("serial")) {
-        nic.serial = text(*x, "serial");
-        if (nic.serial.size() > QAL_NIC_SERIAL_SIZE - 1)
-            fault(*x, "serial has room for 21 bytes");
-    }
+    if (const auto* x = m.take("serial"))
+        nic.serial = boundedText(*x, QAL_NIC_SERIAL_SIZE - 1, "serial");
     m.finish();
     return nic;
 }
@@ -475,11 +479,8 @@ void generate(const json::Value& v, std::vector<AccessPointInfo>& out)
     if (const auto* x = m.take("seed"))
         seed = static_cast<uint64_t>(integer(*x, 0, INT64_MAX, "seed"));
     std::string prefix = "Net";
-    if (const auto* x = m.take("prefix")) {
-        prefix = text(*x, "prefix");
-        if (prefix.size() > 24)
-            fault(*x, "prefix has room for 24 bytes");
-    }
+    if (const auto* x = m.take("prefix"))
+        prefix = boundedText(*x, 24, "prefix");
     size_t networks = std::max<size_t>(1, count / 3);
     if (const auto* x = m.take("networks"))
         networks = static_cast<size_t>(integer(*x, 1, 100000, "networks"));
