@@ -39,6 +39,8 @@ public:
         static char* argv[] = {name, nullptr};
         ASSERT_TRUE(AfxWinInit(1, argv));
     }
+    // The toolkit ends before the program does, with the helpers it started.
+    void TearDown() override { AfxWinTerm(); }
 };
 
 // One change notification as the owner received it.

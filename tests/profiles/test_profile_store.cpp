@@ -91,6 +91,8 @@ TEST_F(ProfileStoreTest, LoadShowsTheAdaptersProfilesInItsOrderAllOutOfRange)
     m_store.Load(m_adapter);
 
     EXPECT_EQ(RowNames(list()), (Names{"charlie", "alpha", "bravo"}));
+    EXPECT_EQ(list().GetHeaderCtrl()->GetItemCount(), 4) << "name, signal, security and mode only";
+    EXPECT_FALSE(list().IsSortable()) << "the rows are the adapter's order";
     const int security[] = {1, 0, 2};
     for (int row = 0; row < 3; ++row) {
         const CProfileItem* item = ItemAt(list(), row);
@@ -546,6 +548,23 @@ TEST_F(ProfileStoreTest, TheCurrentRowIsFoundByItsNetworkName)
     EXPECT_FALSE(ItemAt(list(), 0)->m_current);
     m_store.SetCurrent("network");
     EXPECT_TRUE(ItemAt(list(), 0)->m_current);
+}
+
+TEST_F(ProfileStoreTest, OfTwoProfilesForOneNetworkTheHigherOneIsCurrent)
+{
+    // The adapter joins a network by the first of its profiles that fits, so the mark goes there.
+    CProfile second = MakeProfile("office second");
+    std::strcpy(second.data().Ssid, "office");
+    CProfile first = MakeProfile("office first");
+    std::strcpy(first.data().Ssid, "office");
+    Seed({MakeProfile("home"), first, second});
+    m_store.Load(m_adapter);
+
+    m_store.SetCurrent("office");
+
+    EXPECT_FALSE(ItemAt(list(), 0)->m_current);
+    EXPECT_TRUE(ItemAt(list(), 1)->m_current);
+    EXPECT_FALSE(ItemAt(list(), 2)->m_current);
 }
 
 } // namespace
