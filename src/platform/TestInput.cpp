@@ -101,7 +101,7 @@ BOOL SendTextInput(HWND hwnd, const char* text)
 
 namespace {
 
-BOOL mouse(HWND hwnd, POINT point, bool right, bool release)
+BOOL mouse(HWND hwnd, POINT point, bool right, bool release, bool twice = false)
 {
     QWidget* w = widgetOf(hwnd);
     if (!w)
@@ -120,6 +120,14 @@ BOOL mouse(HWND hwnd, POINT point, bool right, bool release)
         QMouseEvent up(QEvent::MouseButtonRelease, targetLocal, global, button, Qt::NoButton, Qt::NoModifier);
         deliver(target, &up);
     }
+    if (twice && widgetOf(hwnd)) {
+        QMouseEvent again(QEvent::MouseButtonDblClick, targetLocal, global, button, button, Qt::NoModifier);
+        deliver(target, &again);
+        if (widgetOf(hwnd)) {
+            QMouseEvent up(QEvent::MouseButtonRelease, targetLocal, global, button, Qt::NoButton, Qt::NoModifier);
+            deliver(target, &up);
+        }
+    }
     return TRUE;
 }
 
@@ -132,6 +140,10 @@ BOOL SendMouseClick(HWND hwnd, POINT point, BOOL rightButton)
 BOOL SendMouseDown(HWND hwnd, POINT point)
 {
     return mouse(hwnd, point, false, false);
+}
+BOOL SendMouseDoubleClick(HWND hwnd, POINT point, BOOL rightButton)
+{
+    return mouse(hwnd, point, rightButton, true, true);
 }
 
 BOOL SendCloseRequest(HWND hwnd)

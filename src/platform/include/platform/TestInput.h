@@ -15,6 +15,9 @@ BOOL SendTextInput(HWND hwnd, const char* text);
 BOOL SendMouseClick(HWND hwnd, POINT point, BOOL rightButton = FALSE);
 // A left button press at `point`, without the release.
 BOOL SendMouseDown(HWND hwnd, POINT point);
+// A double click at `point`: press, release, the second press (which the window system reports as
+// the double click) and its release.
+BOOL SendMouseDoubleClick(HWND hwnd, POINT point, BOOL rightButton = FALSE);
 // What the close box of a top-level window does.
 BOOL SendCloseRequest(HWND hwnd);
 // What the minimise button of a top-level window does: the window manager minimises the window and
