@@ -143,6 +143,24 @@ QRect normalised(int x, int y, int width, int height)
     return QRect(width < 0 ? x + width : x, height < 0 ? y + height : y, std::abs(width), std::abs(height));
 }
 
+// The source piece brought to the size of the target (smoothly in HALFTONE mode), and mirrored
+// along each axis where exactly one of the target and source extents is negative.
+QImage stretched(const DcObject& dest, const QImage& piece, const QSize& size, int width, int height,
+                 int sourceWidth, int sourceHeight)
+{
+    QImage out = piece;
+    if (out.size() != size) {
+        Qt::TransformationMode mode =
+            dest.stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation;
+        out = out.scaled(size, Qt::IgnoreAspectRatio, mode);
+    }
+    bool mirrorX = (width < 0) != (sourceWidth < 0);
+    bool mirrorY = (height < 0) != (sourceHeight < 0);
+    if (mirrorX || mirrorY)
+        out = out.mirrored(mirrorX, mirrorY);
+    return out;
+}
+
 } // namespace
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSource, int ySource, DWORD rop)
@@ -175,15 +193,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int x
     if (from.isEmpty())
         return TRUE;
     QImage piece = prepareSource(*s, *d, pixels.copy(from));
-    if (piece.size() != target.size()) {
-        Qt::TransformationMode mode =
-            d->stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation;
-        piece = piece.scaled(target.size(), Qt::IgnoreAspectRatio, mode);
-    }
-    bool mirrorX = (width < 0) != (sourceWidth < 0);
-    bool mirrorY = (height < 0) != (sourceHeight < 0);
-    if (mirrorX || mirrorY)
-        piece = piece.mirrored(mirrorX, mirrorY);
+    piece = stretched(*d, piece, target.size(), width, height, sourceWidth, sourceHeight);
     return blit(*d, target, piece, r) ? TRUE : FALSE;
 }
 
@@ -215,15 +225,7 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSource, int 
     if (!f.topDown)
         from.moveTop(f.height - from.top() - from.height());
     QImage piece = picture.copy(from);
-    if (piece.size() != target.size()) {
-        Qt::TransformationMode mode =
-            d->stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation;
-        piece = piece.scaled(target.size(), Qt::IgnoreAspectRatio, mode);
-    }
-    bool mirrorX = (width < 0) != (sourceWidth < 0);
-    bool mirrorY = (height < 0) != (sourceHeight < 0);
-    if (mirrorX || mirrorY)
-        piece = piece.mirrored(mirrorX, mirrorY);
+    piece = stretched(*d, piece, target.size(), width, height, sourceWidth, sourceHeight);
     if (isMonochrome(*d)) {
         QImage mono = piece;
         toMonochrome(mono);
