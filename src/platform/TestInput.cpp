@@ -124,7 +124,8 @@ BOOL mouse(HWND hwnd, POINT point, bool right, bool release, bool twice = false)
         QMouseEvent again(QEvent::MouseButtonDblClick, targetLocal, global, button, button, Qt::NoModifier);
         deliver(target, &again);
         if (widgetOf(hwnd)) {
-            QMouseEvent up(QEvent::MouseButtonRelease, targetLocal, global, button, Qt::NoButton, Qt::NoModifier);
+            QMouseEvent up(QEvent::MouseButtonRelease, targetLocal, global, button, Qt::NoButton,
+                           Qt::NoModifier);
             deliver(target, &up);
         }
     }
