@@ -65,8 +65,9 @@ public:
     void GetSelected(CProfile& profile) const;
 
     // The user's changes; each one notifies the owner.
-    // Gives the selected row this profile and refreshes it. Without a selected row only the
-    // notification is sent. The row's name cell keeps its text (the editor does not rename).
+    // Gives the selected row this profile and refreshes it. Without a selected row nothing
+    // changes and nobody is told. The row's name cell keeps its text (the editor does not
+    // rename a profile).
     void UpdateSelected(const CProfile& profile);
     // Replaces the profile of the row with the same name in place (the row keeps its position)
     // and takes the in-range flag, or puts a new row at the top: a new profile comes first in the
@@ -92,7 +93,8 @@ public:
     const CKivListCtrl& GetListCtrl() const { return m_list; }
 
 private:
-    // The profile row at `row`; null past the end.
+    // The profile row at `row`; null past the end. Walks go by row, top first: where two rows
+    // share a name, the one higher in the adapter's order wins.
     std::shared_ptr<CProfileItem> rowItem(int row) const;
 
     std::uint32_t m_adapter = 0xFFFFFFFF;
