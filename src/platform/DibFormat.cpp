@@ -6,16 +6,6 @@
 
 namespace {
 
-std::uint32_t u16(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
-}
-std::uint32_t u32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 // One colour channel of a bit-field pixel, scaled to 8 bits.
 int channel(std::uint32_t value, std::uint32_t mask)
 {
@@ -57,7 +47,7 @@ bool readDibHeader(const std::uint8_t* data, std::size_t size, DibFormat& format
     if (!data || size < 4)
         return false;
     DibFormat f;
-    std::uint32_t headerSize = u32(data);
+    std::uint32_t headerSize = readU32(data);
     std::uint32_t planes = 0;
     std::uint32_t used = 0;
     std::size_t entryBytes = 4;
@@ -65,20 +55,20 @@ bool readDibHeader(const std::uint8_t* data, std::size_t size, DibFormat& format
     if (headerSize == 12) {
         if (size < 12)
             return false;
-        f.width = static_cast<int>(u16(data + 4));
-        height = static_cast<std::int16_t>(u16(data + 6));
-        planes = u16(data + 8);
-        f.bitCount = static_cast<int>(u16(data + 10));
+        f.width = static_cast<int>(readU16(data + 4));
+        height = static_cast<std::int16_t>(readU16(data + 6));
+        planes = readU16(data + 8);
+        f.bitCount = static_cast<int>(readU16(data + 10));
         entryBytes = 3;
     } else if (headerSize >= 40 && headerSize <= 124) {
         if (size < headerSize)
             return false;
-        f.width = static_cast<std::int32_t>(u32(data + 4));
-        height = static_cast<std::int32_t>(u32(data + 8));
-        planes = u16(data + 12);
-        f.bitCount = static_cast<int>(u16(data + 14));
-        f.compression = u32(data + 16);
-        used = u32(data + 32);
+        f.width = static_cast<std::int32_t>(readU32(data + 4));
+        height = static_cast<std::int32_t>(readU32(data + 8));
+        planes = readU16(data + 12);
+        f.bitCount = static_cast<int>(readU16(data + 14));
+        f.compression = readU32(data + 16);
+        used = readU32(data + 32);
     } else {
         return false;
     }
@@ -99,9 +89,9 @@ bool readDibHeader(const std::uint8_t* data, std::size_t size, DibFormat& format
                 return false;
             at = 52;
         }
-        f.masks[0] = u32(masks);
-        f.masks[1] = u32(masks + 4);
-        f.masks[2] = u32(masks + 8);
+        f.masks[0] = readU32(masks);
+        f.masks[1] = readU32(masks + 4);
+        f.masks[2] = readU32(masks + 8);
     } else if (f.compression == BI_RGB) {
         if (f.bitCount == 16) {
             f.masks[0] = 0x7C00;
@@ -161,7 +151,7 @@ bool readBmpFile(const std::uint8_t* data, std::size_t size, DibFormat& format, 
 {
     if (!data || size < 14 + 12 || data[0] != 'B' || data[1] != 'M')
         return false;
-    std::size_t offset = u32(data + 10);
+    std::size_t offset = readU32(data + 10);
     std::size_t consumed = 0;
     DibFormat f;
     if (!readDibHeader(data + 14, size - 14, f, consumed))
@@ -231,7 +221,7 @@ QImage decodeDib(const DibFormat& format, const std::uint8_t* bits, bool keepAlp
             break;
         case 16:
             for (int x = 0; x < format.width; ++x) {
-                std::uint32_t v = u16(src + 2 * x);
+                std::uint32_t v = readU16(src + 2 * x);
                 dst[x] = qRgb(channel(v, format.masks[0]), channel(v, format.masks[1]),
                               channel(v, format.masks[2]));
             }
@@ -242,7 +232,7 @@ QImage decodeDib(const DibFormat& format, const std::uint8_t* bits, bool keepAlp
             break;
         case 32:
             for (int x = 0; x < format.width; ++x) {
-                std::uint32_t v = u32(src + 4 * x);
+                std::uint32_t v = readU32(src + 4 * x);
                 int a = alpha ? static_cast<int>(v >> 24) : 255;
                 if (format.compression == BI_BITFIELDS)
                     dst[x] = qRgba(channel(v, format.masks[0]), channel(v, format.masks[1]),

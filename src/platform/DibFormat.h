@@ -31,6 +31,18 @@ struct DibFormat
     int rowOfLine(int line) const { return topDown ? line : height - 1 - line; }
 };
 
+// Little-endian fields of DIB and icon headers, read byte by byte since the headers need not be
+// aligned in the bytes that carry them.
+inline std::uint32_t readU16(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
+}
+inline std::uint32_t readU32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
 // The largest picture accepted anywhere (width and height each, and the pixel count), so that sizes
 // from a caller or a file can never overflow a buffer computation.
 constexpr int kMaxDibSide = 32768;

@@ -1,5 +1,6 @@
 // Icons: ICO pictures, the system icons and the icon handles.
 
+#include "DibFormat.h"
 #include "GdiObjects.h"
 #include "WindowRecord.h"
 #include "platform/BitmapApi.h"
@@ -12,16 +13,6 @@
 #include <mutex>
 
 namespace {
-
-std::uint32_t u16(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
-}
-std::uint32_t u32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 struct IcoImage
 {
@@ -86,15 +77,15 @@ bool decodeEntry(const std::uint8_t* data, std::size_t size, IcoImage& out)
 
 bool decodeIco(const std::uint8_t* data, std::size_t size, std::vector<IcoImage>& images)
 {
-    if (!data || size < 6 || u16(data) != 0 || u16(data + 2) != 1)
+    if (!data || size < 6 || readU16(data) != 0 || readU16(data + 2) != 1)
         return false;
-    std::size_t count = u16(data + 4);
+    std::size_t count = readU16(data + 4);
     if (count == 0 || size < 6 + 16 * count)
         return false;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* e = data + 6 + 16 * i;
-        std::size_t bytes = u32(e + 8);
-        std::size_t offset = u32(e + 12);
+        std::size_t bytes = readU32(e + 8);
+        std::size_t offset = readU32(e + 12);
         if (offset > size || bytes > size - offset || bytes == 0)
             continue;
         IcoImage image;
