@@ -28,7 +28,9 @@ int g_graceMs = 0;
 struct sigaction g_previous
 {};
 QSocketNotifier* g_notifier = nullptr;
-std::thread g_watchdog;
+// On the heap and only ever joined by the destructor below: a program that never ends the
+// toolkit must not meet a joinable std::thread among its static destructors.
+std::thread* g_watchdog = nullptr;
 
 // Ends the process by SIGTERM as if nobody had caught it.
 void endBySignal()
@@ -93,7 +95,7 @@ TerminationAsSessionEnd::TerminationAsSessionEnd(int graceMs)
     g_graceMs = graceMs;
     g_terminations = 0;
     g_stopping = false;
-    g_watchdog = std::thread(&watch);
+    g_watchdog = new std::thread(&watch);
     g_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read);
     QObject::connect(g_notifier, &QSocketNotifier::activated, g_notifier, [] { endSession(); });
     struct sigaction action
@@ -113,7 +115,9 @@ TerminationAsSessionEnd::~TerminationAsSessionEnd()
     g_notifier = nullptr;
     g_stopping = true;
     sem_post(&g_watch);
-    g_watchdog.join();
+    g_watchdog->join();
+    delete g_watchdog;
+    g_watchdog = nullptr;
     sem_destroy(&g_watch);
     close(g_pipe[0]);
     close(g_pipe[1]);
