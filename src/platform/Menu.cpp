@@ -124,6 +124,18 @@ void destroySubmenu(HMENU sub)
         DestroyMenu(sub);
 }
 
+// Takes an item out of its menu; its submenu, if it has one, is the caller's to keep or destroy.
+bool takeItem(HMENU menu, UINT position, UINT flags, HMENU& submenu)
+{
+    Lock lock(menuMutex());
+    ItemRef found = locate(menu, position, flags);
+    if (!found)
+        return false;
+    submenu = found->submenu;
+    found.menu->items.erase(found.menu->items.begin() + static_cast<std::ptrdiff_t>(found.index));
+    return true;
+}
+
 HMENU buildMenu(const std::vector<MenuItemTemplate>& items)
 {
     HMENU menu = CreatePopupMenu();
@@ -424,25 +436,15 @@ BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, const
 
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags)
 {
-    Lock lock(menuMutex());
-    ItemRef found = locate(menu, position, flags);
-    if (!found)
-        return FALSE;
-    found.menu->items.erase(found.menu->items.begin() + static_cast<std::ptrdiff_t>(found.index));
-    return TRUE;
+    HMENU kept = nullptr;
+    return takeItem(menu, position, flags, kept) ? TRUE : FALSE;
 }
 
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags)
 {
     HMENU sub = nullptr;
-    {
-        Lock lock(menuMutex());
-        ItemRef found = locate(menu, position, flags);
-        if (!found)
-            return FALSE;
-        sub = found->submenu;
-        found.menu->items.erase(found.menu->items.begin() + static_cast<std::ptrdiff_t>(found.index));
-    }
+    if (!takeItem(menu, position, flags, sub))
+        return FALSE;
     destroySubmenu(sub);
     return TRUE;
 }
