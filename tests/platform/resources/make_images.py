@@ -3,7 +3,8 @@
 platform shows (1, 4, 8, 24, 32 bits per pixel, bottom-up and top-down) and an ICO file with a
 bitmap image and a PNG image. Run it in this folder; its output is committed."""
 import struct
-import zlib
+
+from picture_files import ico, png
 
 
 def bmp(width, height, bits, top_down=False, core=False):
@@ -52,33 +53,13 @@ def icon_dib(size, bits):
     return header + palette + xor + mask
 
 
-def png(size):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    raw = b"".join(b"\0" + b"".join(bytes(((x * 8) % 256, (y * 8) % 256, 128, 255)) for x in range(size))
-                   for y in range(size))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
-
-
-def ico(images):
-    directory = struct.pack("<HHH", 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    entries, blobs = b"", b""
-    for size, bits, data in images:
-        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, bits, len(data), offset)
-        blobs += data
-        offset += len(data)
-    return directory + entries + blobs
-
-
 files = {
     "mono.bmp": bmp(5, 3, 1),
     "sixteen.bmp": bmp(5, 3, 4),
     "palette.bmp": bmp(7, 4, 8, core=True),
     "true.bmp": bmp(6, 5, 24),
     "alpha.bmp": bmp(4, 4, 32, top_down=True),
-    "app.ico": ico([(16, 32, icon_dib(16, 32)), (32, 4, icon_dib(32, 4)), (48, 32, png(48))]),
+    "app.ico": ico([(16, 32, icon_dib(16, 32)), (32, 4, icon_dib(32, 4)), (48, 32, png(48, lambda x, y: ((x * 8) % 256, (y * 8) % 256, 128, 255)))]),
 }
 for name, data in files.items():
     with open(name, "wb") as out:

@@ -3,8 +3,12 @@
 tests know, in each depth and layout that bitmaps come in, and ICO files with alpha, masks and a
 PNG image. Run it in this folder; its output is committed. The pixel rules here are repeated in
 the tests, which check the loaded pictures against them."""
+import os
 import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from picture_files import ico, png  # noqa: E402  (the framing shared with ../make_images.py)
 
 
 def row_bytes(width, bits):
@@ -71,25 +75,6 @@ def icon_dib(size, bits, pixel, transparent):
                 m = 0
         mask += mrow + bytes(mask_stride - len(mrow))
     return header + bytes(colours) + bytes(mask)
-
-
-def png(size, pixel):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    raw = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(size)) for y in range(size))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
-
-
-def ico(images):
-    directory = struct.pack("<HHH", 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    entries, blobs = b"", b""
-    for size, bits, data in images:
-        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, bits, len(data), offset)
-        blobs += data
-        offset += len(data)
-    return directory + entries + blobs
 
 
 CYAN = (0, 255, 255)
