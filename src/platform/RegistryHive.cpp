@@ -20,6 +20,30 @@ int hexDigit(char c)
     return -1;
 }
 
+// The byte written as two hexadecimal digits at text[pos], or -1 when two digits are not there.
+int hexPair(const std::string& text, std::size_t pos)
+{
+    if (pos + 2 > text.size()) {
+        return -1;
+    }
+    const int high = hexDigit(text[pos]);
+    const int low = hexDigit(text[pos + 1]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+// text[begin, end) as a hexadecimal number; false when any of it is not a digit.
+bool parseHexNumber(const std::string& text, std::size_t begin, std::size_t end, unsigned& number)
+{
+    number = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (hexDigit(text[i]) < 0) {
+            return false;
+        }
+        number = number * 16 + static_cast<unsigned>(hexDigit(text[i]));
+    }
+    return true;
+}
+
 char lowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -55,10 +79,11 @@ bool unescapeKeyName(const std::string& text, std::string& out)
             out += text[i];
             continue;
         }
-        if (i + 2 >= text.size() + 0 || hexDigit(text[i + 1]) < 0 || hexDigit(text[i + 2]) < 0) {
+        const int byte = hexPair(text, i + 1);
+        if (byte < 0) {
             return false;
         }
-        out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+        out += static_cast<char>(byte);
         i += 2;
     }
     return !out.empty();
@@ -133,13 +158,15 @@ bool unquote(const std::string& text, std::size_t& pos, std::string& out)
         case 't':
             out += '\t';
             break;
-        case 'x':
-            if (pos + 2 >= text.size() || hexDigit(text[pos + 1]) < 0 || hexDigit(text[pos + 2]) < 0) {
+        case 'x': {
+            const int byte = hexPair(text, pos + 1);
+            if (byte < 0) {
                 return false;
             }
-            out += static_cast<char>(hexDigit(text[pos + 1]) * 16 + hexDigit(text[pos + 2]));
+            out += static_cast<char>(byte);
             pos += 2;
             break;
+        }
         default:
             return false;
         }
@@ -167,10 +194,11 @@ bool parseHexList(const std::string& text, std::vector<BYTE>& data)
     }
     std::size_t pos = 0;
     for (;;) {
-        if (pos + 2 > text.size() || hexDigit(text[pos]) < 0 || hexDigit(text[pos + 1]) < 0) {
+        const int byte = hexPair(text, pos);
+        if (byte < 0) {
             return false;
         }
-        data.push_back(static_cast<BYTE>(hexDigit(text[pos]) * 16 + hexDigit(text[pos + 1])));
+        data.push_back(static_cast<BYTE>(byte));
         pos += 2;
         if (pos == text.size()) {
             return true;
@@ -235,11 +263,8 @@ bool parseData(const std::string& text, RegistryHive::Value& value)
             return false;
         }
         unsigned number = 0;
-        for (char c : digits) {
-            if (hexDigit(c) < 0) {
-                return false;
-            }
-            number = number * 16 + static_cast<unsigned>(hexDigit(c));
+        if (!parseHexNumber(digits, 0, digits.size(), number)) {
+            return false;
         }
         value.type = REG_DWORD;
         value.data = {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8),
@@ -256,11 +281,8 @@ bool parseData(const std::string& text, RegistryHive::Value& value)
             return false;
         }
         unsigned type = 0;
-        for (std::size_t i = 4; i < close; ++i) {
-            if (hexDigit(text[i]) < 0) {
-                return false;
-            }
-            type = type * 16 + static_cast<unsigned>(hexDigit(text[i]));
+        if (!parseHexNumber(text, 4, close, type)) {
+            return false;
         }
         value.type = type;
         return parseHexList(text.substr(close + 2), value.data);
