@@ -1,5 +1,6 @@
 #include "RadioEnvironment.h"
 
+#include "Random.h"
 #include "ScenarioLoader.h"
 
 #include <algorithm>
@@ -15,14 +16,6 @@ uint64_t key(const MacAddress& mac)
     for (int i = 0; i < 6; ++i)
         k = (k << 8) | mac.data()[i];
     return k;
-}
-
-uint64_t nextRandom(uint64_t& state)
-{
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
 }
 
 InfoElementSet elementsOf(const AccessPointInfo& info, bool withName)

@@ -2,6 +2,7 @@
 
 #include "ApiError.h"
 #include "ProfileMemory.h"
+#include "Random.h"
 #include "StatusNames.h"
 
 #include <algorithm>
@@ -448,19 +449,13 @@ AdapterInfo readAdapter(const json::Value& v)
     return a;
 }
 
-// A small, fixed pseudo-random sequence (splitmix64), so that a generated scenario is the same
-// on every run and every machine.
+// The pseudo-random sequence of one seed, so that a generated scenario is the same on every run
+// and every machine.
 class Sequence
 {
 public:
     explicit Sequence(uint64_t seed) : m_state(seed) {}
-    uint64_t next()
-    {
-        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    uint64_t next() { return nextRandom(m_state); }
     int64_t between(int64_t low, int64_t high) // inclusive
     {
         return low + static_cast<int64_t>(next() % static_cast<uint64_t>(high - low + 1));

@@ -2,6 +2,7 @@
 
 #include "ApiError.h"
 #include "ByteText.h"
+#include "Random.h"
 
 #include <algorithm>
 #include <limits>
@@ -9,14 +10,6 @@
 namespace qalsim {
 
 namespace {
-
-uint64_t nextRandom(uint64_t& state)
-{
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
 
 const char* securityName(Security s)
 {
