@@ -437,11 +437,7 @@ private:
 
 } // namespace
 
-ParseError::ParseError(Position where, const std::string& reason)
-    : std::runtime_error(positioned(where, reason)), m_where(where), m_reason(reason)
-{}
-
-TypeError::TypeError(Position where, const std::string& reason)
+PositionedError::PositionedError(Position where, const std::string& reason)
     : std::runtime_error(positioned(where, reason)), m_where(where), m_reason(reason)
 {}
 

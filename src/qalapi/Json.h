@@ -31,11 +31,11 @@ struct Position
     size_t column = 0;
 };
 
-// The text is not JSON. what() reads "line L, column C: <reason>".
-class ParseError : public std::runtime_error
+// A fault at a place in the text. what() reads "line L, column C: <reason>".
+class PositionedError : public std::runtime_error
 {
 public:
-    ParseError(Position where, const std::string& reason);
+    PositionedError(Position where, const std::string& reason);
     size_t line() const { return m_where.line; }
     size_t column() const { return m_where.column; }
     const std::string& reason() const { return m_reason; }
@@ -45,19 +45,19 @@ private:
     std::string m_reason;
 };
 
-// A value does not have the type or the member its reader asks for. what() reads
-// "line L, column C: <reason>" with the position of the value asked.
-class TypeError : public std::runtime_error
+// The text is not JSON.
+class ParseError : public PositionedError
 {
 public:
-    TypeError(Position where, const std::string& reason);
-    size_t line() const { return m_where.line; }
-    size_t column() const { return m_where.column; }
-    const std::string& reason() const { return m_reason; }
+    using PositionedError::PositionedError;
+};
 
-private:
-    Position m_where;
-    std::string m_reason;
+// A value does not have the type or the member its reader asks for; the position is that of the
+// value asked.
+class TypeError : public PositionedError
+{
+public:
+    using PositionedError::PositionedError;
 };
 
 class Value;
