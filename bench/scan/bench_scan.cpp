@@ -1,0 +1,308 @@
+// How long one scan result takes on its whole road into the network list, against the floor of
+// putting the same rows into the same list control once.
+//
+// The road: the adapter library's event buffer of n scan-entry records (real BSS records, read by
+// the library's own element parser) goes through the monitor callback, which decodes every access
+// point and posts one scan notification; the window's handler puts every entry into the network
+// list (AddOrUpdateNetwork, with its current and profile flags), sorts once, and the list is
+// painted (rendered into an image, as the offscreen display cannot show it).
+//
+// The floor: the same networks, already decoded, inserted once as rows into the same list
+// control, sorted once and painted.
+//
+// Figures for 50, 500 and 5000 access points, each the median of several scans:
+//   scan_<n>_floor            the floor
+//   scan_<n>_first            a scan into the emptied list (the user's refresh), and its ratio
+//   scan_<n>_repeat           a scan over the rows of the previous one (the timer's), and its ratio
+//   scan_<n>_handler          the repeat scan's part on the user-interface thread (handler and
+//                             paint; the decoding runs on the library's thread)
+//   scan_<n>_sort_each_update the repeat scan when every update sorts the list (50 and 500 only)
+//   scan_repeat_growth        (t5000 / t500) / (5000 log 5000 / 500 log 500): below 1 grows no
+//                             faster than n log n
+
+#include "BssRecordBuilder.h"
+#include "WindowTable.h"
+
+#include "adapter/MonitorCallbacks.h"
+#include "adapter/NotifyMessages.h"
+#include "adapter/ScanNfy.h"
+#include "networks/NetworkList.h"
+#include "platform/Dialog.h"
+#include "platform/MessageMap.h"
+#include "platform/MessageQueue.h"
+#include "platform/Modules.h"
+#include "platform/Resources.h"
+#include "platform/WinApp.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+constexpr UINT kListId = 1003;
+
+// The main window's part of the road: the scan handler's loop over the entries.
+class CScanHost : public CDialog
+{
+public:
+    CNetworkList m_networks;
+    std::string m_connected;
+    std::set<std::string> m_profiles;
+    bool m_sortOnce = true;
+    double m_handlerMs = 0;
+
+    LRESULT OnScanNotify(WPARAM wParam, LPARAM)
+    {
+        const Clock::time_point start = Clock::now();
+        const std::unique_ptr<CObject> object(reinterpret_cast<CObject*>(wParam));
+        if (const auto* scan = DYNAMIC_DOWNCAST(CScanNfy, object.get())) {
+            const std::vector<CBssEntry> entries = scan->m_entries;
+            std::unique_ptr<CKivListCtrl::CSortDeferral> deferral;
+            if (m_sortOnce) {
+                deferral = std::make_unique<CKivListCtrl::CSortDeferral>(m_networks.GetListCtrl());
+            }
+            for (const CBssEntry& entry : entries) {
+                const bool current = !m_connected.empty() && entry.ssid() == m_connected;
+                m_networks.AddOrUpdateNetwork(entry, current, m_profiles.count(entry.ssid()) != 0);
+            }
+            if (deferral) {
+                deferral->Finish();
+            }
+        }
+        Paint();
+        m_handlerMs = millisecondsSince(start);
+        return 0;
+    }
+
+    void Paint()
+    {
+        QWidget* widget = widgetFromHandle(m_networks.GetListCtrl().m_hWnd);
+        QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+        widget->render(&image);
+    }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CScanHost, CDialog)
+ON_MESSAGE(WM_NFY_SCAN, OnScanNotify)
+END_MESSAGE_MAP()
+
+DialogTemplate hostTemplate()
+{
+    DialogTemplate t;
+    t.caption = "scan";
+    t.cx = 330;
+    t.cy = 220;
+    t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+    DialogItemTemplate list;
+    list.id = static_cast<int>(kListId);
+    list.className = "SysListView32";
+    list.cx = 330;
+    list.cy = 220;
+    list.style = WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS;
+    t.items.push_back(list);
+    return t;
+}
+
+// n access points: every fifth shares its network with the one before, names in no order and of
+// mixed letter case, every kind of signal, channel and security.
+std::vector<std::uint8_t> scanBuffer(int n)
+{
+    std::vector<int> numbers(static_cast<std::size_t>(n));
+    std::iota(numbers.begin(), numbers.end(), 0);
+    std::mt19937 random(42);
+    std::shuffle(numbers.begin(), numbers.end(), random);
+
+    std::vector<std::uint8_t> buffer;
+    std::string name;
+    for (int i = 0; i < n; ++i) {
+        if (i % 5 != 1) {
+            char text[33];
+            std::snprintf(text, sizeof text, i % 2 ? "net-%05d" : "Net-%05d",
+                          numbers[static_cast<std::size_t>(i)]);
+            name = text;
+        }
+        testing_bss::BssRecordSpec spec;
+        spec.ssid = name;
+        spec.bssid = {0x02,
+                      0x00,
+                      static_cast<std::uint8_t>(i >> 16),
+                      static_cast<std::uint8_t>(i >> 8),
+                      static_cast<std::uint8_t>(i),
+                      0x01};
+        spec.signal = static_cast<std::int8_t>((i * 37) % 113);
+        spec.channel = static_cast<std::uint8_t>(1 + i % 13);
+        spec.capability =
+            static_cast<std::uint16_t>((i % 7 == 0 ? 0x0000 : 0x0001) | (i % 3 == 0 ? 0x0010 : 0));
+        spec.rsn = i % 4 == 0;
+        spec.wmm = i % 2 == 0;
+        const std::vector<std::uint8_t> event =
+            testing_bss::EventRecord(3001, testing_bss::BuildBssRecord(spec));
+        buffer.insert(buffer.end(), event.begin(), event.end());
+    }
+    return buffer;
+}
+
+// The scan's entries as the callback decodes them, grouped into networks in report order.
+std::vector<std::vector<CBssEntry>> decodedNetworks(const std::vector<std::uint8_t>& buffer)
+{
+    std::vector<std::vector<CBssEntry>> networks;
+    std::size_t at = 0;
+    std::string last;
+    while (at + 8 <= buffer.size()) {
+        const std::uint32_t length = buffer[at + 4] | (buffer[at + 5] << 8) | (buffer[at + 6] << 16) |
+                                     (static_cast<std::uint32_t>(buffer[at + 7]) << 24);
+        CBssEntry entry(buffer.data() + at + 8);
+        if (networks.empty() || entry.ssid() != last) {
+            networks.emplace_back();
+        }
+        last = entry.ssid();
+        networks.back().push_back(entry);
+        at += 8 + length;
+    }
+    return networks;
+}
+
+struct Figures
+{
+    double floor = 0, first = 0, repeat = 0, handler = 0, sortEach = 0;
+};
+
+Figures measure(CScanHost& host, int n, int repetitions)
+{
+    const std::vector<std::uint8_t> buffer = scanBuffer(n);
+    const std::vector<std::vector<CBssEntry>> networks = decodedNetworks(buffer);
+    host.m_connected = networks[networks.size() / 2].front().ssid();
+    host.m_profiles.clear();
+    for (std::size_t i = 0; i < networks.size(); i += 3) {
+        host.m_profiles.insert(networks[i].front().ssid());
+    }
+    CKivListCtrl& list = host.m_networks.GetListCtrl();
+
+    const auto runScan = [&] {
+        MonitorCallback(1, 0, host.m_hWnd, buffer.data(), static_cast<std::uint32_t>(buffer.size()));
+        AfxPumpMessages();
+    };
+
+    Figures f;
+    std::vector<double> floor, first, repeat, handler, sortEach;
+    for (int r = 0; r < repetitions; ++r) {
+        host.m_networks.RemoveAllNetworks();
+        Clock::time_point start = Clock::now();
+        {
+            CKivListCtrl::CSortDeferral deferral(list);
+            for (const std::vector<CBssEntry>& network : networks) {
+                const std::string& name = network.front().ssid();
+                auto item = std::make_unique<CSsidItem>(network.front(), name == host.m_connected,
+                                                        host.m_profiles.count(name) != 0);
+                for (std::size_t e = 1; e < network.size(); ++e) {
+                    item->Update(network[e], item->m_current, item->m_hasProfile);
+                }
+                list.InsertItem(std::move(item), -1);
+            }
+            deferral.Finish();
+        }
+        host.Paint();
+        floor.push_back(millisecondsSince(start));
+
+        host.m_networks.RemoveAllNetworks();
+        start = Clock::now();
+        runScan();
+        first.push_back(millisecondsSince(start));
+
+        start = Clock::now();
+        runScan();
+        repeat.push_back(millisecondsSince(start));
+        handler.push_back(host.m_handlerMs);
+
+        if (n <= 500) {
+            host.m_sortOnce = false;
+            start = Clock::now();
+            runScan();
+            sortEach.push_back(millisecondsSince(start));
+            host.m_sortOnce = true;
+        }
+    }
+    f.floor = median(floor);
+    f.first = median(first);
+    f.repeat = median(repeat);
+    f.handler = median(handler);
+    f.sortEach = sortEach.empty() ? 0 : median(sortEach);
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!AfxWinInit(argc, argv)) {
+        std::fprintf(stderr, "bench_scan: the toolkit did not start\n");
+        return 1;
+    }
+    RegisterNotifyMessages();
+    HMODULE resources = LoadLibrary("kivres.so");
+    if (resources == nullptr) {
+        std::fprintf(stderr, "bench_scan: kivres.so not found beside the program\n");
+        return 1;
+    }
+    AfxSetResourceHandle(resources);
+
+    CScanHost host;
+    if (!host.CreateIndirect(hostTemplate())) {
+        std::fprintf(stderr, "bench_scan: the host window could not be made\n");
+        return 1;
+    }
+    host.m_networks.BindToDialogItem(&host, kListId);
+    measure(host, 50, 3); // warm up: pictures, fonts, caches
+
+    double repeat500 = 0;
+    double repeat5000 = 0;
+    for (const auto& [n, repetitions] : {std::pair{50, 31}, std::pair{500, 9}, std::pair{5000, 3}}) {
+        const Figures f = measure(host, n, repetitions);
+        std::printf("scan_%d_floor: %.3f ms\n", n, f.floor);
+        std::printf("scan_%d_first: %.3f ms\n", n, f.first);
+        std::printf("scan_%d_first_ratio: %.2f x\n", n, f.first / f.floor);
+        std::printf("scan_%d_repeat: %.3f ms\n", n, f.repeat);
+        std::printf("scan_%d_repeat_ratio: %.2f x\n", n, f.repeat / f.floor);
+        std::printf("scan_%d_handler: %.3f ms\n", n, f.handler);
+        if (f.sortEach > 0) {
+            std::printf("scan_%d_sort_each_update: %.3f ms\n", n, f.sortEach);
+        }
+        if (n == 500) {
+            repeat500 = f.repeat;
+        } else if (n == 5000) {
+            repeat5000 = f.repeat;
+        }
+    }
+    const double nLogN = (5000 * std::log(5000.0)) / (500 * std::log(500.0));
+    std::printf("scan_repeat_growth: %.2f ratio\n", (repeat5000 / repeat500) / nLogN);
+
+    host.DestroyWindow();
+    AfxPumpMessages();
+    return 0;
+}
