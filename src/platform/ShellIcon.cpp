@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 // ---- Handles in 32-bit fields --------------------------------------------------------------------
 
@@ -204,25 +205,20 @@ bool deliverClick(HWND hwnd, UINT id, TrayClick click)
     return true;
 }
 
+// Each click and the activation by which Qt reports it; read both ways.
+constexpr std::pair<TrayClick, QSystemTrayIcon::ActivationReason> kClickReasons[] = {
+    {TrayClick::Left, QSystemTrayIcon::Trigger},
+    {TrayClick::Double, QSystemTrayIcon::DoubleClick},
+    {TrayClick::Right, QSystemTrayIcon::Context},
+    {TrayClick::Middle, QSystemTrayIcon::MiddleClick},
+};
+
 void onActivated(HWND hwnd, UINT id, QSystemTrayIcon::ActivationReason reason)
 {
     std::optional<TrayClick> click;
-    switch (reason) {
-    case QSystemTrayIcon::Trigger:
-        click = TrayClick::Left;
-        break;
-    case QSystemTrayIcon::DoubleClick:
-        click = TrayClick::Double;
-        break;
-    case QSystemTrayIcon::Context:
-        click = TrayClick::Right;
-        break;
-    case QSystemTrayIcon::MiddleClick:
-        click = TrayClick::Middle;
-        break;
-    default:
-        break;
-    }
+    for (const auto& [c, r] : kClickReasons)
+        if (r == reason)
+            click = c;
     if (click) {
         QtCallbackScope scope;
         atQtBoundary([&] { deliverClick(hwnd, id, *click); });
@@ -380,20 +376,9 @@ bool ShellIconSeam::click(HWND hwnd, UINT id, TrayClick click)
         return deliverClick(hwnd, id, click);
     // Through Qt's own signal, so that the click takes the way of a real one.
     QSystemTrayIcon::ActivationReason reason = QSystemTrayIcon::Trigger;
-    switch (click) {
-    case TrayClick::Left:
-        reason = QSystemTrayIcon::Trigger;
-        break;
-    case TrayClick::Double:
-        reason = QSystemTrayIcon::DoubleClick;
-        break;
-    case TrayClick::Right:
-        reason = QSystemTrayIcon::Context;
-        break;
-    case TrayClick::Middle:
-        reason = QSystemTrayIcon::MiddleClick;
-        break;
-    }
+    for (const auto& [c, r] : kClickReasons)
+        if (c == click)
+            reason = r;
     emit e->tray->activated(reason);
     return true;
 }
