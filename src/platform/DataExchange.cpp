@@ -89,32 +89,32 @@ bool parseNumber(const std::string& text, long long minValue, long long maxValue
     dx->Fail();
 }
 
-} // namespace
-
-void DDX_Text(CDataExchange* dx, int id, int& value)
+// A number in an edit control; outside [minValue, maxValue] the user is told `problem`.
+template <typename Number>
+void exchangeNumber(CDataExchange* dx, int id, Number& value, long long minValue, long long maxValue,
+                    const char* problem)
 {
     HWND control = dx->PrepareEditCtrl(id);
     if (dx->m_bSaveAndValidate) {
         long long v = 0;
-        if (!parseNumber(::GetWindowTextString(control), INT_MIN, INT_MAX, v))
-            failWith(dx, "Please enter a whole number.");
-        value = static_cast<int>(v);
+        if (!parseNumber(::GetWindowTextString(control), minValue, maxValue, v))
+            failWith(dx, problem);
+        value = static_cast<Number>(v);
     } else {
         ::SetWindowText(control, std::to_string(value).c_str());
     }
 }
 
+} // namespace
+
+void DDX_Text(CDataExchange* dx, int id, int& value)
+{
+    exchangeNumber(dx, id, value, INT_MIN, INT_MAX, "Please enter a whole number.");
+}
+
 void DDX_Text(CDataExchange* dx, int id, unsigned& value)
 {
-    HWND control = dx->PrepareEditCtrl(id);
-    if (dx->m_bSaveAndValidate) {
-        long long v = 0;
-        if (!parseNumber(::GetWindowTextString(control), 0, UINT_MAX, v))
-            failWith(dx, "Please enter a positive whole number.");
-        value = static_cast<unsigned>(v);
-    } else {
-        ::SetWindowText(control, std::to_string(value).c_str());
-    }
+    exchangeNumber(dx, id, value, 0, UINT_MAX, "Please enter a positive whole number.");
 }
 
 void DDX_Check(CDataExchange* dx, int id, int& value)
