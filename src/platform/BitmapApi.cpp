@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -298,6 +299,16 @@ QList<QRgb> tableFor(const BitmapObject& b, int bitCount)
     return defaultColourTable(bitCount);
 }
 
+// The scan lines [first, last) that a request for `scanLines` lines from `startScan` covers of
+// the `available` ones.
+std::pair<int, int> scanRange(UINT startScan, UINT scanLines, int available)
+{
+    const int first = static_cast<int>(std::min<UINT>(startScan, static_cast<UINT>(available)));
+    const int last =
+        static_cast<int>(std::min<std::uint64_t>(std::uint64_t{startScan} + scanLines, available));
+    return {first, last};
+}
+
 // Scan line s of a DIB of the given order is this row of the bitmap (top-down).
 int bitmapRowOfLine(const DibFormat& dib, int bitmapHeight, int line)
 {
@@ -344,10 +355,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits
         return 1;
 
     const int bitmapHeight = b->height();
-    const int available = std::min(want.height, bitmapHeight);
-    const int first = static_cast<int>(std::min<UINT>(startScan, static_cast<UINT>(available)));
-    const int last =
-        static_cast<int>(std::min<std::uint64_t>(std::uint64_t{startScan} + scanLines, available));
+    const auto [first, last] = scanRange(startScan, scanLines, std::min(want.height, bitmapHeight));
     if (last <= first)
         return 0;
     // `bits` holds the lines from `first` on.
@@ -392,10 +400,7 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void
     if (!bits || usage != DIB_RGB_COLORS || !readBitmapInfo(info, given))
         return fail(ERROR_INVALID_PARAMETER);
     const int bitmapHeight = b->height();
-    const int available = std::min(given.height, bitmapHeight);
-    const int first = static_cast<int>(std::min<UINT>(startScan, static_cast<UINT>(available)));
-    const int last =
-        static_cast<int>(std::min<std::uint64_t>(std::uint64_t{startScan} + scanLines, available));
+    const auto [first, last] = scanRange(startScan, scanLines, std::min(given.height, bitmapHeight));
     if (last <= first)
         return 0;
     // The caller's buffer holds lines first..last-1: decode them as a DIB of that many lines.
