@@ -2,12 +2,10 @@
 
 #include "app/Win32Error.h"
 #include "networks/ListImages.h"
-#include "platform/Cursor.h"
 #include "platform/Exceptions.h"
 #include "platform/HeaderCtrl.h"
 #include "platform/Menu.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -256,38 +254,45 @@ void CKivListCtrl::DeleteSelectedItems()
 
 void CKivListCtrl::MoveSelectedDown()
 {
-    const int count = GetItemCount();
-    for (int row = count - 1; row >= 0; --row) {
+    // `blocked` is the first row below which nothing can move: the end, or a selected row that
+    // stayed at the end, so that a selected block at the bottom keeps its order.
+    int blocked = GetItemCount();
+    for (int row = blocked - 1; row >= 0; --row) {
         if ((GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) == 0) {
             continue;
         }
-        const std::shared_ptr<CKivListCtrlItem> item = GetItemAt(row);
-        if (!item || row == count - 1) {
-            continue; // the bottom row has nowhere to go
+        if (row + 1 == blocked) {
+            blocked = row;
+            continue;
         }
-        CListCtrl::DeleteItem(row);
-        InsertRow(item.get(), row + 1);
-        const int moved = FindIndex(item.get());
-        SetItemState(moved, LVIS_SELECTED, LVIS_SELECTED);
+        MoveRow(row, row + 1);
     }
 }
 
 void CKivListCtrl::MoveSelectedUp()
 {
-    const int count = GetItemCount();
-    for (int row = 0; row < count; ++row) {
+    int blocked = -1;
+    for (int row = 0; row < GetItemCount(); ++row) {
         if ((GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) == 0) {
             continue;
         }
-        const std::shared_ptr<CKivListCtrlItem> item = GetItemAt(row);
-        if (!item || row == 0) {
-            continue; // the top row has nowhere to go
+        if (row - 1 == blocked) {
+            blocked = row;
+            continue;
         }
-        CListCtrl::DeleteItem(row);
-        InsertRow(item.get(), row - 1);
-        const int moved = FindIndex(item.get());
-        SetItemState(moved, LVIS_SELECTED, LVIS_SELECTED);
+        MoveRow(row, row - 1);
     }
+}
+
+void CKivListCtrl::MoveRow(int from, int to)
+{
+    const std::shared_ptr<CKivListCtrlItem> item = GetItemAt(from);
+    if (!item) {
+        return;
+    }
+    CListCtrl::DeleteItem(from);
+    InsertRow(item.get(), to);
+    SetItemState(FindIndex(item.get()), LVIS_SELECTED, LVIS_SELECTED);
 }
 
 std::shared_ptr<CKivListCtrlItem> CKivListCtrl::GetSelectedItem() const

@@ -64,9 +64,10 @@ public:
     void DeleteAllItems();
     // Deletes the selected rows and drops their items; the other rows keep their order.
     void DeleteSelectedItems();
-    // Move every selected row one place up or down, keeping it selected. A selected row that is
-    // already at the top (or bottom) stays there, and the selected rows that follow it keep their
-    // order.
+    // Move every selected row one place up or down, keeping it selected. A selected row at the
+    // top (bottom) stays there, and so do the selected rows right after (before) it, in their
+    // order. The owner offers the commands only when the first selected row is not at the top
+    // (the last not at the bottom).
     void MoveSelectedUp();
     void MoveSelectedDown();
 
@@ -150,6 +151,8 @@ private:
     void WriteCell(int row, int subItem, int kind, const CKivListCtrlItem& item);
     // Inserts the item's row at `position` and fills it (InsertItem without the ownership).
     void InsertRow(CKivListCtrlItem* item, int position);
+    // Moves the row `from` to `to` (an index of the list without it) and selects it.
+    void MoveRow(int from, int to);
     void ToggleColumn(int kind);
     void SortIfSortable();
     void ResumeSorting();

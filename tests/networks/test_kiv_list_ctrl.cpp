@@ -266,6 +266,8 @@ TEST_F(KivListCtrlTest, MovesKeepTheSelectedRowsSelected)
         {"rows 2 and 3 up", false, {2, 3}, {"A", "C", "D", "B"}, {1, 2}},
         {"rows 1 and 3 up", false, {1, 3}, {"B", "A", "D", "C"}, {0, 2}},
         {"top row up", false, {0}, {"A", "B", "C", "D"}, {0}},
+        {"bottom block down", true, {1, 2, 3}, {"A", "B", "C", "D"}, {1, 2, 3}},
+        {"top block up", false, {0, 1, 3}, {"A", "B", "D", "C"}, {0, 1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
