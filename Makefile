@@ -16,8 +16,11 @@ all: build
 deps:
 	@tools/ensure-packages.sh
 
+# The everyday build: light optimisation and line tables keep it quick to compile and still let
+# GCC's flow-based warnings run; `make bench` measures an optimised build of its own.
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_WERROR=ON
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
+	    "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" -DKIV_WERROR=ON
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -32,6 +35,7 @@ test-normal: build
 
 $(ASAN_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	    "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
 	    -DKIV_SANITIZE=ON -DKIV_WERROR=ON -DKIV_FUZZ=ON
 
 test-asan: deps $(ASAN_BUILD)/build.ninja
