@@ -56,7 +56,9 @@ LRESULT CKivDlg::OnScanNotify(WPARAM wParam, LPARAM lParam)
     if (const auto* scan = DYNAMIC_DOWNCAST(CScanNfy, object.get())) {
         const std::vector<CBssEntry> entries = scan->m_entries;
         for (const CBssEntry& entry : entries) {
-            const bool current = entry.ssid() == m_connectedNetworkName;
+            // While no connection is shown no network is the current one, not even one whose
+            // name is empty (a hidden network's beacon).
+            const bool current = !m_connectedNetworkName.empty() && entry.ssid() == m_connectedNetworkName;
             const bool hasProfile = hasProfileFor(entry.ssid());
             addOrUpdateNetwork(entry, current, hasProfile);
             if (hasProfile) {

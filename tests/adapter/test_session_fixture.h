@@ -72,10 +72,16 @@ protected:
         static const std::string machineStore = [] {
             const auto folder =
                 std::filesystem::temp_directory_path() / ("kiv-session-test-" + std::to_string(::getpid()));
-            std::filesystem::create_directories(folder);
+            std::filesystem::create_directories(folder / "run");
+            std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace);
             return folder.string();
         }();
         ::setenv("KIV_MACHINE_REGISTRY", machineStore.c_str(), 1);
+        // The dialog keeps its window settings and opens the control endpoint for other
+        // processes: both in this folder too, never in the user's own.
+        ::setenv("XDG_CONFIG_HOME", (machineStore + "/config").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (machineStore + "/run").c_str(), 1);
         application();
         static char name[] = "kiv_session_test";
         static char* argv[] = {name, nullptr};
@@ -86,6 +92,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS);
+        // Every test starts as a first start: no window settings kept by the one before.
+        std::filesystem::remove_all(std::getenv("XDG_CONFIG_HOME"));
         SetClock(&m_clock);
         m_resources = std::make_unique<ResourceModuleScope>("kivres.so");
         MessageBoxSeam::takeCalls();

@@ -48,6 +48,8 @@ protected:
             return folder;
         }();
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        // The main dialog keeps its settings when it closes; they go to the same folder.
+        ::setenv("XDG_CONFIG_HOME", (runtime / "config").c_str(), 1);
         app();
         static char name[] = "app_test_kiv2app";
         static char* argv[] = {name, nullptr};

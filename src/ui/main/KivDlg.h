@@ -1,12 +1,29 @@
 #pragma once
-// CKivDlg: the application's one window, a modal dialog that lives mostly hidden. It owns the
-// adapter session (the adapter, monitor and device-monitor handles of the adapter library),
-// receives every notification that the library's callbacks post, runs the three timers and
-// carries the user's commands. Its end ends the application.
+// CKivDlg: the application's one window, a modal dialog that lives mostly hidden behind its
+// notification-area icon. It owns the adapter session (the adapter, monitor and device-monitor
+// handles of the adapter library), receives every notification that the library's callbacks
+// post, runs the three timers, shows the connection and carries the user's commands. Its end
+// ends the application, and it ends only through the exit command (the tray menu's Exit,
+// WM_NFY_EXIT) or a fatal error: OK, Cancel, Escape, the close box and minimising only hide it.
 //
-// The implementation is split by concern: the dialog itself (ui/main/KivDlg.cpp), the session
-// operations (adapter/KivDlgSession.cpp) and the handlers of the radio and scan notifications
-// (adapter/KivDlgNotify.cpp).
+// Two looks, chosen by the template the dialog is built from:
+//   - the standard look (template 130): a logo, and a details area at the bottom that the details
+//     button (1013) folds away and back;
+//   - the skinned look (any other template): the window is cut to the shape of bitmap 177 (red
+//     where it is cut away) and its background is bitmap 178 stretched over the client area;
+//     there is no logo and no fold.
+// In both, the window is dragged by its whole surface.
+//
+// The implementation is split by concern:
+//   ui/main/KivDlg.cpp            construction, message map, WindowProc, commands, timers,
+//                                 show, hide and exit
+//   ui/main/KivDlgInit.cpp        OnInitDialog, pictures, both looks (region, background, fold)
+//   ui/main/KivDlgConnection.cpp  connection and statistics queries and their display
+//   ui/main/KivDlgSettings.cpp    window settings and the restart at the next login
+//   ui/main/KivDlgTray.cpp        the tray icon's picture, click and menu
+//   ui/main/KivDlgLists.cpp       what the dialog asks of the network and profile lists
+//   adapter/KivDlgSession.cpp     the session operations and the device events
+//   adapter/KivDlgNotify.cpp      the radio and scan notifications
 //
 // Failures end in WindowProc: a toolkit exception gets the application's standard error report,
 // a standard exception is answered silently, and both then reset the adapter session; a
@@ -14,16 +31,27 @@
 // ends the application.
 //
 // Everything here runs on the user-interface thread. The library's callbacks never touch the
-// dialog; they only post the messages of adapter/NotifyMessages.h to its window.
+// dialog; they only post the messages of adapter/NotifyMessages.h to its window. Other processes
+// of the same user may post WM_NFY_SHOW and WM_NFY_EXIT to it through the control endpoint that
+// the dialog opens for itself (`kivctl show`, `kivctl exit`).
 
 #include "adapter/LibraryHandle.h"
+#include "platform/Bitmap.h"
 #include "platform/Dialog.h"
+#include "platform/ListCtrl.h"
+#include "platform/Static.h"
+#include "ui/main/BitmapButton2.h"
+#include "ui/main/TrayIcon.h"
+#include "ui/main/TrayMenu.h"
+#include "ui/main/TrayPictures.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 class CBssEntry;
 class CConnNfy;
+class CDibPicture;
 struct KivDlgTestAccess;
 
 class CKivDlg : public CDialog
@@ -41,13 +69,40 @@ public:
     static constexpr UINT kStatisticsPeriodMs = 45000;
 
     // Controls of the templates.
+    static constexpr int kApplyButton = 3;
+    static constexpr int kSignalPicture = 1000;
+    static constexpr int kConnectionList = 1001;
+    static constexpr int kLogoPicture = 1002;
+    static constexpr int kNetworkList = 1003;
     static constexpr int kRefreshButton = 1004;
+    static constexpr int kProfileList = 1007;
+    static constexpr int kMoveUpButton = 1008;
+    static constexpr int kMoveDownButton = 1009;
+    static constexpr int kDetailsButton = 1013;
+    static constexpr int kRate1Text = 1014;
+    static constexpr int kCounter22Text = 1015;
+    static constexpr int kRate2Text = 1016;
+    static constexpr int kCounter55Text = 1017;
+    static constexpr int kNetworkTypeText = 1018;
+    static constexpr int kRow3NumberText = 1019;
+    static constexpr int kAuthenticationText = 1020;
+    static constexpr int kSecurityText = 1022;
+    static constexpr int kDetailsArea = 1023;
     static constexpr int kWzcCheckBox = 1024;
 
-    // Commands of the tray menu.
-    static constexpr UINT ID_TRAY_SHOW = 32772;
-    static constexpr UINT ID_RADIO_ON = 32779;
-    static constexpr UINT ID_RADIO_OFF = 32780;
+    // Commands of the tray menu (menu 131; the radio item is at position 1).
+    static constexpr UINT kTrayMenu = 131;
+    static constexpr UINT ID_TRAY_SHOW = ::ID_TRAY_SHOW;
+    static constexpr UINT ID_RADIO_ON = ::ID_RADIO_ON;
+    static constexpr UINT ID_RADIO_OFF = ::ID_RADIO_OFF;
+
+    // The signal pictures: not connected, then signal levels 1 to 5.
+    static constexpr std::array<UINT, 6> kSignalBitmaps = {152, 147, 148, 149, 150, 151};
+    static constexpr UINT kLogoBitmap = 168;
+    static constexpr UINT kRegionBitmap = 177;
+    static constexpr UINT kBackgroundBitmap = 178;
+    // Pixels of exactly this colour are cut out of the skinned window.
+    static constexpr COLORREF kRegionKeyColour = RGB(255, 0, 0);
 
     // Session rules.
     static constexpr int kOpenAttempts = 7;
@@ -106,6 +161,20 @@ public:
     // WZC-managing member says.
     void ApplyWzcManaging();
 
+    // ---- Window settings (ui/main/KivDlgSettings.cpp) -----------------------------------------
+    // The user's settings live in the application's profile (ui/main/WindowSettings.h); a write
+    // that fails raises vekutils::win32_error and the writes after it do not happen.
+
+    // Reads "ShowDetails" (absent: shown) and "UiState" (only 1 means visible; absent: visible).
+    void LoadWindowSettings();
+    // Puts the window where it was last: the saved normal rectangle, kept on the desktop or, when
+    // it is off the screen, centred where the window stands now. The show state is not restored.
+    void RestorePlacement();
+    // Writes "ShowDetails", "UiState" and "Placement" (the window's placement as it is now).
+    void SaveWindowSettings();
+    // Leaves the entry that starts the application once more at the next login.
+    void RegisterRestart();
+
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -138,12 +207,25 @@ protected:
     // asked for are dropped. lParam 1 (the scans ended without results) clears both requests.
     LRESULT OnScanNotify(WPARAM wParam, LPARAM lParam);
 
-    // ---- The connection queries' answers ------------------------------------------------------
+    // ---- The connection display (ui/main/KivDlgConnection.cpp) ---------------------------------
+    // A connection with a network name is shown as connected, anything else as not connected.
     LRESULT OnConnectionNotify(WPARAM wParam, LPARAM lParam);
+    // The two traffic counters: 1015 the one of code 22, 1017 the one of code 55.
     LRESULT OnStatsNotify(WPARAM wParam, LPARAM lParam);
 
-    // ---- Commands and system messages ----------------------------------------------------------
+    // ---- The tray icon (ui/main/KivDlgTray.cpp) -------------------------------------------------
+    // A left click on the icon shows the window while an adapter session is open.
+    LRESULT OnTrayClick(WPARAM wParam, LPARAM lParam);
+    // Prepares the icon's menu before it shows: the radio item at position 1 offers the switch
+    // to the other state, and without a session Show, the radio switch and About are greyed.
+    // Answers 0, so the menu always shows.
+    LRESULT OnTrayMenu(WPARAM wParam, LPARAM lParam);
+
+    // ---- Commands and system messages (ui/main/KivDlg.cpp) -------------------------------------
+    void OnApply();
     void OnRefresh();
+    void OnDetails();
+    void OnWzcClicked();
     void OnTrayShow();
     void OnRadioOn();
     void OnRadioOff();
@@ -152,6 +234,9 @@ protected:
     LRESULT OnNfyShow(WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR id);
     void OnSysCommand(UINT id, LPARAM lParam);
+    void OnLButtonDown(UINT flags, CPoint point);
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnEndSession(BOOL ending);
     void OnDestroy();
 
     DECLARE_MESSAGE_MAP()
@@ -168,34 +253,55 @@ private:
     void StartUserScan();
     // The Refresh button is enabled while no user scan is pending and the radio is on.
     void UpdateRefreshButton();
+
+    // ---- Start-up and the looks (ui/main/KivDlgInit.cpp) ---------------------------------------
+    // The move buttons, the window icon and title, the details button, the signal and logo
+    // bitmaps and the tray pictures. A missing resource raises CResourceException.
+    void loadPictures();
+    // The skinned look: the window region cut from bitmap 177 (none: vekutils::win32_error) and
+    // the background picture 178.
+    void applySkin();
+    // Shows (the "LESS" pictures, the window grows by the details area) or folds (the "MORE"
+    // pictures, the window shrinks by it) the details of the standard look.
+    void FoldDetails(bool show);
+    // Fits controls 1000 and 1002 to their bitmaps and gives the logo its picture.
+    void fitPictures();
+    // The program's one skinned background, empty until a skinned window loads it.
+    static CDibPicture& backgroundPicture();
+
+    // ---- The connection display (ui/main/KivDlgConnection.cpp) ---------------------------------
+    // Both post their notification to this window; a failing status raises qalapi_error.
+    void QueryConnection();
+    void QueryStatistics();
     void ShowConnected(const CConnNfy& connection);
     void ShowDisconnected();
+    // The two columns and four labelled rows of the connection list (1001).
+    void PrepareConnectionList();
+    void setConnectionRow(int row, const std::string& value);
 
-    // Call sites of what the main window's later parts fill in; each does nothing yet.
-    void loadPictures();                 // window icon, title pictures, bitmaps
+    // ---- The tray icon (ui/main/KivDlgTray.cpp) -------------------------------------------------
+    void createTrayIcon();
+    // The picture for the adapter's state: no session, radio off, or the connection's own.
+    void refreshTrayPicture();
+    void showTrayPicture(CTrayPictures::Picture picture);
+
+    // ---- The lists (ui/main/KivDlgLists.cpp) -----------------------------------------------------
+    // The network list (1003) and the profile list (1007) join the dialog with their own
+    // classes; until then these are the places where the dialog asks them for things.
     void bindLists();                    // binds the network and profile lists
-    void loadWindowSettings();           // reads "ShowDetails" and "UiState"
-    void PrepareConnectionList();        // columns and row labels of 1001
-    void applySkin();                    // region and background of the skinned look
-    void createTrayIcon();               // the notification-area icon
-    void prepareDetails();               // folds or unfolds the details area
-    void fitPictures();                  // fits controls 1000 and 1002 to their bitmaps
-    void restorePlacement();             // puts the window where it was
-    void saveWindowSettings();           // writes "ShowDetails", "UiState", "Placement"
-    void refreshTrayPicture();           // the tray picture for the current state
     void refreshNetworkButtons();        // enables the network-list buttons
     void refreshProfileButtons();        // enables the profile-list buttons
     void enableApplyButton(bool enable); // enables control 3
     void enableProfileList(bool enable); // enables control 1007
     void removeAllNetworks();            // empties the network list
     void addOrUpdateNetwork(const CBssEntry& entry, bool current, bool hasProfile); // a row per network
+    void markCurrentNetwork(const std::string& networkName);  // the connected network's row
+    void clearCurrentNetwork();                               // no row is the connected one
     bool hasProfileFor(const std::string& networkName) const; // a profile of that name exists
     void applyScanEntryToProfiles(const CBssEntry& entry);    // the profile rows learn the entry
     void loadProfiles();                                      // reads the adapter's profile list
     void saveProfiles();                                      // writes the profile list back
     void saveModifiedProfiles();                              // writes it back when it was changed
-    void QueryConnection();                                   // posts WM_NFY_CONNECTION
-    void QueryStatistics();                                   // posts WM_NFY_STATS
 
     // Members in the order in which the main window keeps them; the session's handles are
     // destroyed in reverse order: monitor, device monitor, adapter.
@@ -203,16 +309,35 @@ private:
     UINT_PTR m_nScanTimer = 0;
     std::string m_connectedNetworkName; // the network of the connection shown last; empty: none
     UINT_PTR m_nConnectionTimer = 0;
+    CBitmapButton2 m_btnDetails; // 1013, standard look only
     CDeviceMonitorHandle m_deviceMonitor;
     bool m_bExitRequested = false;
+    CBitmap m_bmpLogo; // 168, standard look only
+    CStatic m_stcLogo; // 1002, standard look only
     CMonitorHandle m_monitor;
+    CBitmapButton2 m_btnMoveDown;     // 1009
+    CBitmapButton2 m_btnMoveUp;       // 1008
+    bool m_bNoSignalPictures = false; // string 7001 is "Yes": control 1000 is left alone
     bool m_bRadioOn = false;
+    HICON m_hIcon = nullptr; // icon 128 of the application module, shared
+    CTrayPictures m_trayPictures;
     bool m_bDeviceEventSeen = false; // an arrival or removal since the device monitor was opened
     bool m_bRadioEventSeen = false;  // a radio event since the last reset
+    bool m_bShowDetails = false;     // the details area is unfolded
     bool m_bDeviceHeld = false;      // between device events 6005 and 6006
     UINT_PTR m_nStatsTimer = 0;
     bool m_bTimerScanPending = false;
     bool m_bUserScanPending = false;
+    std::array<CBitmap, 6> m_bmpSignal; // in the order of kSignalBitmaps
+    CStatic m_stcSignal;                // 1000, unless no signal pictures
+    bool m_bSkinned = false;            // any template but 130
+    CListCtrl m_lstConnection;          // 1001
+    // The values of the connection list's rows 2, 3, 1 and 0, as last written.
+    std::string m_strConnectionRow2;
+    std::string m_strConnectionRow3;
+    std::string m_strConnectionRow1;
+    std::string m_strConnectionRow0;
+    CTrayIcon m_trayIcon;
     bool m_bWindowVisible = true; // the user's choice to see the window
     bool m_bWzcManaging = false;  // the operating system's wireless service manages the adapter
     bool m_bWzcChangePending = false;

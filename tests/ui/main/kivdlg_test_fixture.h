@@ -1,0 +1,290 @@
+#pragma once
+// The main dialog as the application builds it: from the resource library's templates, with the
+// application module's icon, against the simulated adapter in test mode (virtual library time,
+// callbacks delivered on demand) and the platform's virtual clock. The settings store, the
+// machine store, the control endpoint and the autostart folder live in a folder of the test
+// program's own, and each test starts as a first start.
+
+#include "ResourceModuleScope.h"
+
+#include "adapter/NotifyMessages.h"
+#include "app/Kiv2App.h"
+#include "platform/Clock.h"
+#include "platform/MenuSeam.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageQueue.h"
+#include "platform/ShellIcon.h"
+#include "platform/Size.h"
+#include "ui/main/KivDlg.h"
+
+#include "qalapi_sim.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+// The dialog's state, for the tests' eyes only.
+struct KivDlgTestAccess
+{
+    static std::uint32_t adapter(const CKivDlg& d) { return d.m_adapter.Get(); }
+    static bool& radioOn(CKivDlg& d) { return d.m_bRadioOn; }
+    static bool& userScanPending(CKivDlg& d) { return d.m_bUserScanPending; }
+    static bool& timerScanPending(CKivDlg& d) { return d.m_bTimerScanPending; }
+    static bool windowVisible(const CKivDlg& d) { return d.m_bWindowVisible; }
+    static bool showDetails(const CKivDlg& d) { return d.m_bShowDetails; }
+    static bool wzcManaging(const CKivDlg& d) { return d.m_bWzcManaging; }
+    static bool wzcChangePending(const CKivDlg& d) { return d.m_bWzcChangePending; }
+    static bool noSignalPictures(const CKivDlg& d) { return d.m_bNoSignalPictures; }
+    static const std::string& connectedNetwork(const CKivDlg& d) { return d.m_connectedNetworkName; }
+    // The loaded signal bitmap of `index` in the order 152, 147, 148, 149, 150, 151.
+    static HBITMAP signalBitmap(const CKivDlg& d, std::size_t index) { return d.m_bmpSignal[index]; }
+    static HBITMAP logoBitmap(const CKivDlg& d) { return d.m_bmpLogo; }
+    static HICON trayPicture(const CKivDlg& d, CTrayPictures::Picture p) { return d.m_trayPictures.icon(p); }
+    static HWND trayWindow(const CKivDlg& d) { return d.m_trayIcon.m_hWnd; }
+    static CListCtrl& connectionList(CKivDlg& d) { return d.m_lstConnection; }
+    // The kept values of rows 0 to 3.
+    static std::vector<std::string> connectionRows(const CKivDlg& d)
+    {
+        return {d.m_strConnectionRow0, d.m_strConnectionRow1, d.m_strConnectionRow2, d.m_strConnectionRow3};
+    }
+};
+
+// Sizes read "52 x 36" and rectangles "(0, 0)-(52, 36)" in failure messages.
+inline void PrintTo(const CSize& size, std::ostream* out)
+{
+    *out << size.cx << " x " << size.cy;
+}
+inline void PrintTo(const CRect& r, std::ostream* out)
+{
+    *out << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
+}
+
+namespace kivdlg_test {
+
+namespace fs = std::filesystem;
+
+inline CKiv2App& application()
+{
+    static CKiv2App app;
+    return app;
+}
+
+// The test program's folder for everything the dialog keeps outside itself.
+inline const fs::path& root()
+{
+    static const fs::path folder = [] {
+        const fs::path f = fs::temp_directory_path() / ("kiv-main-dialog-test-" + std::to_string(::getpid()));
+        fs::remove_all(f);
+        fs::create_directories(f / "run");
+        fs::permissions(f / "run", fs::perms::owner_all, fs::perm_options::replace);
+        fs::create_directories(f / "machine");
+        return f;
+    }();
+    return folder;
+}
+
+class Environment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ::setenv("KIV_MACHINE_REGISTRY", (root() / "machine").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root() / "config").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (root() / "run").c_str(), 1);
+        application();
+        static char name[] = "kiv_main_dialog_test";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(AfxWinInit(1, argv));
+        MessageBoxSeam::enable();
+    }
+    void TearDown() override
+    {
+        AfxWinTerm();
+        fs::remove_all(root());
+    }
+};
+
+// Is the operating system's wireless service installed? Its key in the machine store says so.
+inline void setWzcInstalled(bool installed)
+{
+    const fs::path hive = root() / "machine" / "HKEY_LOCAL_MACHINE.reg";
+    if (installed) {
+        std::ofstream(hive)
+            << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\WZCSVC]\n\"Start\"=dword:00000002\n";
+    } else {
+        fs::remove(hive);
+    }
+}
+
+// A hidden window whose posted message runs a step of a test inside the dialog's modal loop.
+class LoopStep
+{
+public:
+    explicit LoopStep(std::function<void()> step) : m_step(std::move(step))
+    {
+        static const bool registered = [] {
+            WNDCLASS wc{};
+            wc.lpfnWndProc = &LoopStep::windowProc;
+            wc.lpszClassName = "KivMainDialogTestStep";
+            return RegisterClass(&wc) != 0;
+        }();
+        EXPECT_TRUE(registered);
+        m_hwnd = CreateWindowEx(0, "KivMainDialogTestStep", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                nullptr);
+        SetWindowLongPtr(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        PostMessage(m_hwnd, kRun, 0, 0);
+    }
+    ~LoopStep() { DestroyWindow(m_hwnd); }
+    LoopStep(const LoopStep&) = delete;
+    LoopStep& operator=(const LoopStep&) = delete;
+
+private:
+    static constexpr UINT kRun = WM_APP + 1;
+
+    static LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == kRun) {
+            reinterpret_cast<LoopStep*>(GetWindowLongPtr(hwnd, GWLP_USERDATA))->m_step();
+            return 0;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+
+    std::function<void()> m_step;
+    HWND m_hwnd = nullptr;
+};
+
+class MainDialogTest : public ::testing::Test
+{
+protected:
+    using Access = KivDlgTestAccess;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS);
+        fs::remove_all(root() / "config");
+        setWzcInstalled(true);
+        SetClock(&m_clock);
+        m_resources = std::make_unique<ResourceModuleScope>("kivres.so");
+        // The settings go where the application keeps them: Software\Kiv\Kiv.
+        application().ApplySettingsLocation();
+        MessageBoxSeam::takeCalls();
+    }
+
+    void TearDown() override
+    {
+        close();
+        MenuSeam::disable();
+        SetClock(nullptr);
+        m_resources.reset();
+        qalSimReset();
+    }
+
+    // Builds the main dialog (modeless, so that the test keeps control); its initialisation runs
+    // as at start-up.
+    CKivDlg& open(UINT templateId = CKivDlg::kStandardTemplate)
+    {
+        m_dialog = std::make_unique<CKivDlg>(templateId);
+        EXPECT_TRUE(m_dialog->Create(templateId));
+        return *m_dialog;
+    }
+    CKivDlg& dialog() { return *m_dialog; }
+    // Destroys the dialog as the application's end does (the settings are saved on the way).
+    void close()
+    {
+        if (m_dialog != nullptr && m_dialog->m_hWnd != nullptr) {
+            m_dialog->DestroyWindow();
+        }
+        m_dialog.reset();
+        AfxPumpMessages();
+    }
+
+    // Runs the library's queued callbacks on this thread and delivers what they posted, until
+    // nothing is left.
+    void deliver()
+    {
+        for (int round = 0; round < 50; ++round) {
+            const std::uint32_t ran = qalSimDeliverPending();
+            AfxPumpMessages();
+            if (ran == 0 && GetQueuedMessageCount() == 0) {
+                return;
+            }
+        }
+        ADD_FAILURE() << "the callbacks never settled";
+    }
+
+    static void loadScenario(const std::string& json)
+    {
+        char error[256] = {};
+        ASSERT_EQ(qalSimLoadScenarioText(json.c_str(), error, sizeof error), eQALAPI_STATUS_SUCCESS) << error;
+    }
+    // One open access point "Lab" on channel 6 (802.11g) with `signal`, and a profile for it, so
+    // that the adapter is connected at once.
+    static void loadConnectedScenario(int signal = 90)
+    {
+        loadScenario(R"({"accessPoints": [{"bssid": "00:11:22:33:44:55", "ssid": "Lab", "channel": 6,
+                          "signal": )" +
+                     std::to_string(signal) + R"(, "rates": [1, 2, 5.5, 11, 6, 12, 24, 54]}],
+                      "profiles": [{"ssid": "Lab", "name": "Lab profile"}]})");
+    }
+    static std::uint32_t calls(const char* function) { return qalSimCallCount(function); }
+
+    bool visible() const { return IsWindowVisible(m_dialog->m_hWnd) != FALSE; }
+    bool enabled(int id) const { return IsWindowEnabled(m_dialog->GetDlgItemHandle(id)) != FALSE; }
+    std::string text(int id) const { return GetWindowTextString(m_dialog->GetDlgItemHandle(id)); }
+    CRect windowRect() const
+    {
+        CRect r;
+        m_dialog->GetWindowRect(&r);
+        return r;
+    }
+    static CSize sizeOf(const RECT& r) { return CSize(r.right - r.left, r.bottom - r.top); }
+    CRect controlRect(int id) const
+    {
+        CRect r;
+        ::GetWindowRect(m_dialog->GetDlgItemHandle(id), &r);
+        return r;
+    }
+
+    // The tray icon of the dialog as the shell has it now.
+    std::optional<ShellIconState> trayIcon() const
+    {
+        for (const ShellIconState& icon : ShellIconSeam::icons()) {
+            if (icon.hWnd == Access::trayWindow(*m_dialog)) {
+                return icon;
+            }
+        }
+        return std::nullopt;
+    }
+    HICON trayPicture() const
+    {
+        const auto icon = trayIcon();
+        return icon ? icon->hIcon : nullptr;
+    }
+    HICON picture(CTrayPictures::Picture p) const { return Access::trayPicture(*m_dialog, p); }
+    bool clickTray(TrayClick click)
+    {
+        const auto icon = trayIcon();
+        if (!icon || !ShellIconSeam::click(icon->hWnd, icon->uID, click)) {
+            return false;
+        }
+        AfxPumpMessages();
+        return true;
+    }
+
+    VirtualClock m_clock;
+    std::unique_ptr<ResourceModuleScope> m_resources;
+    std::unique_ptr<CKivDlg> m_dialog;
+};
+
+} // namespace kivdlg_test
