@@ -2,6 +2,11 @@
 
 add_library(kiv_warnings INTERFACE)
 target_compile_options(kiv_warnings INTERFACE -Wall -Wextra $<$<BOOL:${KIV_WERROR}>:-Werror>)
+# GCC 12 reports overlapping copies inside std::string's operator+ at -O2 and above where there
+# are none (GCC bugs 105329 and 105651), in whichever file happens to inline it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(kiv_warnings INTERFACE -Wno-restrict)
+endif()
 
 if(KIV_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
