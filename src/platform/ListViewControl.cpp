@@ -1,6 +1,5 @@
 // The "SysListView32" class: the list view's window procedure over ListViewWidget.
 
-#include "ListHeaderView.h"
 #include "ListViewClasses.h"
 #include "ListViewWidget.h"
 #include "WindowClass.h"
@@ -9,8 +8,6 @@
 #include "platform/HeaderApi.h"
 #include "platform/ListViewApi.h"
 #include "platform/MessageQueue.h"
-
-#include <QScrollBar>
 
 #include <algorithm>
 #include <mutex>

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <algorithm>
+
 ListViewDelegate::ListViewDelegate(ListViewWidget* view) : QStyledItemDelegate(view), m_view(view) {}
 
 void ListViewDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

@@ -10,7 +10,6 @@
 #include "platform/MessageQueue.h"
 
 #include <QMouseEvent>
-#include <QScrollBar>
 
 #include <algorithm>
 
