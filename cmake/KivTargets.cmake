@@ -2,10 +2,10 @@
 
 add_library(kiv_warnings INTERFACE)
 target_compile_options(kiv_warnings INTERFACE -Wall -Wextra $<$<BOOL:${KIV_WERROR}>:-Werror>)
-# GCC 12 reports overlapping copies inside std::string's operator+ at -O2 and above where there
-# are none (GCC bugs 105329 and 105651), in whichever file happens to inline it.
+# GCC 12 reports overlapping or oversized copies inside std::string's inlined members at -O2 and
+# above where there are none (GCC bugs 105329 and 105651), in whichever file happens to inline them.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(kiv_warnings INTERFACE -Wno-restrict)
+    target_compile_options(kiv_warnings INTERFACE -Wno-restrict -Wno-stringop-overflow)
 endif()
 
 if(KIV_SANITIZE)
