@@ -55,6 +55,8 @@ LRESULT CKivDlg::OnScanNotify(WPARAM wParam, LPARAM lParam)
     }
     if (const auto* scan = DYNAMIC_DOWNCAST(CScanNfy, object.get())) {
         const std::vector<CBssEntry> entries = scan->m_entries;
+        // The rows are sorted once, after the whole scan, rather than after every entry.
+        CKivListCtrl::CSortDeferral oneSort(m_networkList.GetListCtrl());
         for (const CBssEntry& entry : entries) {
             // While no connection is shown no network is the current one, not even one whose
             // name is empty (a hidden network's beacon).
@@ -65,6 +67,7 @@ LRESULT CKivDlg::OnScanNotify(WPARAM wParam, LPARAM lParam)
                 applyScanEntryToProfiles(entry);
             }
         }
+        oneSort.Finish();
     }
     UpdateRefreshButton();
     return 0;

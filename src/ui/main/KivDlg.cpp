@@ -1,5 +1,7 @@
 #include "ui/main/KivDlg.h"
 
+#include "platform/ListViewApi.h"
+
 #include "adapter/NotifyMessages.h"
 #include "app/Kiv2App.h"
 #include "app/KivError.h"
@@ -22,6 +24,9 @@ ON_COMMAND(CKivDlg::ID_TRAY_SHOW, OnTrayShow)
 ON_COMMAND(CKivDlg::ID_RADIO_ON, OnRadioOn)
 ON_COMMAND(CKivDlg::ID_RADIO_OFF, OnRadioOff)
 ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_NOTIFY(LVN_ITEMCHANGED, CKivDlg::kNetworkList, OnNetworkItemChanged)
+ON_NOTIFY(LVN_ITEMCHANGED, CKivDlg::kProfileList, OnProfileItemChanged)
+ON_NOTIFY(PLN_CHANGED, CKivDlg::kProfileList, OnProfilesChanged)
 ON_MESSAGE(WM_TRAY_CLICK, OnTrayClick)
 ON_MESSAGE(WM_TRAY_MENU, OnTrayMenu)
 ON_MESSAGE(WM_NFY_CONNECTION, OnConnectionNotify)

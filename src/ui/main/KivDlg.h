@@ -36,10 +36,12 @@
 // the dialog opens for itself (`kivctl show`, `kivctl exit`).
 
 #include "adapter/LibraryHandle.h"
+#include "networks/NetworkList.h"
 #include "platform/Bitmap.h"
 #include "platform/Dialog.h"
 #include "platform/ListCtrl.h"
 #include "platform/Static.h"
+#include "profiles/ProfileStore.h"
 #include "ui/main/BitmapButton2.h"
 #include "ui/main/TrayIcon.h"
 #include "ui/main/TrayMenu.h"
@@ -75,9 +77,14 @@ public:
     static constexpr int kLogoPicture = 1002;
     static constexpr int kNetworkList = 1003;
     static constexpr int kRefreshButton = 1004;
+    static constexpr int kProfileForNetworkButton = 1005;
+    static constexpr int kPropertiesButton = 1006;
     static constexpr int kProfileList = 1007;
     static constexpr int kMoveUpButton = 1008;
     static constexpr int kMoveDownButton = 1009;
+    static constexpr int kNewProfileButton = 1010;
+    static constexpr int kDeleteProfileButton = 1011;
+    static constexpr int kEditProfileButton = 1012;
     static constexpr int kDetailsButton = 1013;
     static constexpr int kRate1Text = 1014;
     static constexpr int kCounter22Text = 1015;
@@ -286,11 +293,16 @@ private:
     void showTrayPicture(CTrayPictures::Picture picture);
 
     // ---- The lists (ui/main/KivDlgLists.cpp) -----------------------------------------------------
-    // The network list (1003) and the profile list (1007) join the dialog with their own
-    // classes; until then these are the places where the dialog asks them for things.
-    void bindLists();                    // binds the network and profile lists
-    void refreshNetworkButtons();        // enables the network-list buttons
-    void refreshProfileButtons();        // enables the profile-list buttons
+    // What the dialog asks of the network list (1003) and the profile store (1007).
+    void bindLists();             // binds the network and profile lists
+    void refreshNetworkButtons(); // enables 1005 and 1006 by the network list's selection
+    // Enables 1008 to 1012 by the profile list's selection. The hints say what a selection change
+    // of the top (topHint) or bottom row (bottomHint) just made of it: 1 selected, 0 not, -1 no
+    // such change, in which case the list itself is asked.
+    void refreshProfileButtons(int topHint = -1, int bottomHint = -1);
+    void OnNetworkItemChanged(NMHDR* header, LRESULT* result);
+    void OnProfileItemChanged(NMHDR* header, LRESULT* result);
+    void OnProfilesChanged(NMHDR* header, LRESULT* result); // PLN_CHANGED: Apply is enabled
     void enableApplyButton(bool enable); // enables control 3
     void enableProfileList(bool enable); // enables control 1007
     void removeAllNetworks();            // empties the network list
@@ -306,9 +318,11 @@ private:
     // Members in the order in which the main window keeps them; the session's handles are
     // destroyed in reverse order: monitor, device monitor, adapter.
     CAdapterHandle m_adapter;
+    CNetworkList m_networkList; // 1003
     UINT_PTR m_nScanTimer = 0;
     std::string m_connectedNetworkName; // the network of the connection shown last; empty: none
     UINT_PTR m_nConnectionTimer = 0;
+    CProfileStore m_profileStore; // 1007
     CBitmapButton2 m_btnDetails; // 1013, standard look only
     CDeviceMonitorHandle m_deviceMonitor;
     bool m_bExitRequested = false;

@@ -1,23 +1,83 @@
 // What the main dialog asks of its two lists: the networks found (control 1003) and the adapter's
-// profiles (control 1007). The lists themselves, their rows and the commands on them join the
-// dialog with their own classes; until then each request is answered here without them, so that
-// the session, the notifications and the connection display already call them where they must.
+// profiles (control 1007), and the enabling of the buttons that belong to them.
 
 #include "ui/main/KivDlg.h"
 
+#include "platform/ListViewApi.h"
+
 void CKivDlg::bindLists()
 {
-    // Binds the network list to control 1003 and the profile store to control 1007.
+    m_networkList.BindToDialogItem(this, kNetworkList);
+    m_profileStore.Attach(this, kProfileList);
 }
 
 void CKivDlg::refreshNetworkButtons()
 {
-    // Enables 1005 and 1006 by the network list's selection.
+    const UINT selected = m_networkList.GetListCtrl().GetSelectedCount();
+    bool profileForNetwork = false;
+    if (selected == 1 && !m_bWzcManaging) {
+        // A profile can only be made for a network that is open or uses WEP.
+        const CSsid network = m_networkList.GetSelectedNetwork();
+        const int security = network.entries().empty() ? 0 : network.entries().front().security();
+        profileForNetwork = security != 2 && security != 3;
+    }
+    ::EnableWindow(GetDlgItemHandle(kProfileForNetworkButton), profileForNetwork ? TRUE : FALSE);
+    ::EnableWindow(GetDlgItemHandle(kPropertiesButton), selected > 0 ? TRUE : FALSE);
 }
 
-void CKivDlg::refreshProfileButtons()
+void CKivDlg::refreshProfileButtons(int topHint, int bottomHint)
 {
-    // Enables 1008 to 1012 by the profile list's selection and the wireless service's state.
+    const auto enable = [this](int id, bool on) { ::EnableWindow(GetDlgItemHandle(id), on ? TRUE : FALSE); };
+    if (m_bWzcManaging) {
+        for (int id : {kNewProfileButton, kDeleteProfileButton, kEditProfileButton, kMoveUpButton, kMoveDownButton}) {
+            enable(id, false);
+        }
+        return;
+    }
+    const CKivListCtrl& list = m_profileStore.GetListCtrl();
+    const UINT selected = list.GetSelectedCount();
+    enable(kNewProfileButton, true);
+    enable(kDeleteProfileButton, selected > 0);
+    enable(kEditProfileButton, selected == 1);
+    if (selected == 0) {
+        enable(kMoveUpButton, false);
+        enable(kMoveDownButton, false);
+        return;
+    }
+    enable(kMoveUpButton, topHint == -1 ? !list.IsFirstSelectedAtTop() : topHint == 0);
+    enable(kMoveDownButton, bottomHint == -1 ? !list.IsLastSelectedAtBottom() : bottomHint == 0);
+}
+
+void CKivDlg::OnNetworkItemChanged(NMHDR*, LRESULT* result)
+{
+    refreshNetworkButtons();
+    *result = 0;
+}
+
+void CKivDlg::OnProfileItemChanged(NMHDR* header, LRESULT* result)
+{
+    // The notification may be about to change the top or the bottom row; the list's own answer
+    // would then still describe the state before the change, so the change itself is the hint.
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    int topHint = -1;
+    int bottomHint = -1;
+    if ((change->uChanged & 0xFF) != 0) {
+        const int hint = (change->uNewState & LVIS_SELECTED) != 0 ? 1 : 0;
+        if (change->iItem == 0) {
+            topHint = hint;
+        }
+        if (change->iItem == m_profileStore.GetListCtrl().GetItemCount() - 1) {
+            bottomHint = hint;
+        }
+    }
+    refreshProfileButtons(topHint, bottomHint);
+    *result = 0;
+}
+
+void CKivDlg::OnProfilesChanged(NMHDR*, LRESULT* result)
+{
+    enableApplyButton(true);
+    *result = 0;
 }
 
 void CKivDlg::enableApplyButton(bool enable)
@@ -32,46 +92,47 @@ void CKivDlg::enableProfileList(bool enable)
 
 void CKivDlg::removeAllNetworks()
 {
-    // Empties the network list.
+    m_networkList.RemoveAllNetworks();
 }
 
-void CKivDlg::addOrUpdateNetwork(const CBssEntry&, bool, bool)
+void CKivDlg::addOrUpdateNetwork(const CBssEntry& entry, bool current, bool hasProfile)
 {
-    // Adds the entry to the row of its network in the network list, or makes a row for it.
+    m_networkList.AddOrUpdateNetwork(entry, current, hasProfile);
 }
 
-void CKivDlg::markCurrentNetwork(const std::string&)
+void CKivDlg::markCurrentNetwork(const std::string& networkName)
 {
-    // Marks the connected network's row in the network list and its profile as the one in use.
+    m_networkList.MarkCurrentNetwork(networkName);
+    m_profileStore.SetCurrent(networkName);
 }
 
 void CKivDlg::clearCurrentNetwork()
 {
-    // Takes the marks of the connected network off the network list and the profile list.
+    m_networkList.ClearCurrentNetwork();
+    m_profileStore.ClearCurrent();
 }
 
-bool CKivDlg::hasProfileFor(const std::string&) const
+bool CKivDlg::hasProfileFor(const std::string& networkName) const
 {
-    // Asks the profile store for a profile of that network name.
-    return false;
+    return m_profileStore.FindByName(networkName) != nullptr;
 }
 
-void CKivDlg::applyScanEntryToProfiles(const CBssEntry&)
+void CKivDlg::applyScanEntryToProfiles(const CBssEntry& entry)
 {
-    // Lets the profile rows of the entry's network show its signal.
+    m_profileStore.ApplyScanEntry(entry);
 }
 
 void CKivDlg::loadProfiles()
 {
-    // Reads the adapter's profile list into the profile store.
+    m_profileStore.Load(m_adapter.Get());
 }
 
 void CKivDlg::saveProfiles()
 {
-    // Writes the profile store's list back to the adapter.
+    m_profileStore.Save();
 }
 
 void CKivDlg::saveModifiedProfiles()
 {
-    // Writes the profile list back to the adapter when the user changed it.
+    m_profileStore.SaveIfModified();
 }
