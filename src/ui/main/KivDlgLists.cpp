@@ -29,7 +29,8 @@ void CKivDlg::refreshProfileButtons(int topHint, int bottomHint)
 {
     const auto enable = [this](int id, bool on) { ::EnableWindow(GetDlgItemHandle(id), on ? TRUE : FALSE); };
     if (m_bWzcManaging) {
-        for (int id : {kNewProfileButton, kDeleteProfileButton, kEditProfileButton, kMoveUpButton, kMoveDownButton}) {
+        for (int id :
+             {kNewProfileButton, kDeleteProfileButton, kEditProfileButton, kMoveUpButton, kMoveDownButton}) {
             enable(id, false);
         }
         return;
