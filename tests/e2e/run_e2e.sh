@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs an end-to-end test program on a private virtual X display (Xvfb, 1280 x 800) where a tray
+# host can start. Without the tools it needs, the test is skipped (exit code 77) with a message
+# that names them.
+#
+#   run_e2e.sh <test program> <arguments...>
+set -u
+missing=()
+for tool in xvfb-run Xvfb trayer xdotool xwininfo; do
+    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+if ((${#missing[@]})); then
+    echo "SKIPPED: the end-to-end test needs ${missing[*]} (Debian packages xvfb, trayer, xdotool, x11-utils)."
+    exit 77
+fi
+exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" "$@"
