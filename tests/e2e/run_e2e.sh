@@ -13,4 +13,6 @@ if ((${#missing[@]})); then
     echo "SKIPPED: the end-to-end test needs ${missing[*]} (Debian packages xvfb, trayer, xdotool, x11-utils)."
     exit 77
 fi
+# A sanitizer build of the program reports at its end what libraries keep for the process's life.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" "$@"

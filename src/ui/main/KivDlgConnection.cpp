@@ -117,7 +117,9 @@ void CKivDlg::ShowDisconnected()
     if (!m_bNoSignalPictures) {
         m_stcSignal.SetBitmap(m_bmpSignal.front());
     }
-    showTrayPicture(CTrayPictures::Picture::NotConnected);
+    // With the radio off the icon keeps saying so, as the first row does: the periodic query
+    // must not turn it into "not connected" until the radio event of the next switch.
+    showTrayPicture(m_bRadioOn ? CTrayPictures::Picture::NotConnected : CTrayPictures::Picture::RadioOff);
     clearCurrentNetwork();
 }
 

@@ -111,6 +111,10 @@ TEST_F(TrayTest, TheMenuSwitchesTheRadioAndTheIconFollows)
     EXPECT_FALSE(Access::radioOn(dlg));
     EXPECT_EQ(trayPicture(), picture(Picture::RadioOff));
     EXPECT_FALSE(enabled(CKivDlg::kRefreshButton)) << "nothing to scan with";
+    // The connection timer finds no connection now; the icon still tells why.
+    dlg.SendMessage(WM_TIMER, CKivDlg::kConnectionTimer, 0);
+    deliver();
+    EXPECT_EQ(trayPicture(), picture(Picture::RadioOff));
 
     EXPECT_EQ(rightClickAndChoose(CKivDlg::ID_RADIO_ON).chosen, CKivDlg::ID_RADIO_ON);
     deliver();
