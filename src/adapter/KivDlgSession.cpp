@@ -112,6 +112,20 @@ void CKivDlg::CloseAdapterSession()
     ShowWindow(SW_HIDE);
 }
 
+bool CKivDlg::OpenAdapterSessionIfPresent()
+{
+    const std::int32_t status = qalIsAdapterPresent(0);
+    if (status == eQALAPI_STATUS_SUCCESS) {
+        OpenAdapterSession();
+        return true;
+    }
+    if (status != eQALAPI_STATUS_NO_ADAPTER) {
+        vekutils::qalapi_error raise(status); // any other status is a failure
+    }
+    OnWzcState(0, FALSE);
+    return false;
+}
+
 void CKivDlg::ResetAdapterSession()
 {
     try {
@@ -133,19 +147,7 @@ void CKivDlg::ResetAdapterSession()
         m_bDeviceEventSeen = false;
 
         OpenDeviceMonitor();
-        bool show = false;
-        vekutils::qalapi_error check;
-        switch (const std::int32_t status = qalIsAdapterPresent(0)) {
-        case eQALAPI_STATUS_SUCCESS:
-            OpenAdapterSession();
-            show = true;
-            break;
-        case eQALAPI_STATUS_NO_ADAPTER:
-            OnWzcState(0, FALSE);
-            break;
-        default:
-            check = status;
-        }
+        const bool show = OpenAdapterSessionIfPresent();
         refreshNetworkButtons();
         refreshProfileButtons();
         refreshTrayPicture();

@@ -142,6 +142,11 @@ public:
     // visible. Re-opening an open session replaces its handles.
     void OpenAdapterSession();
 
+    // Asks the library whether an adapter is present: yes opens the session and answers true, no
+    // enters the no-adapter state (OnWzcState with false) and answers false; any other status
+    // raises vekutils::qalapi_error. Initialisation and every reset start this way.
+    bool OpenAdapterSessionIfPresent();
+
     // Cancels the monitor's notifications (ignoring the status), closes the monitor and the
     // adapter, forgets pending scans and the radio state and hides the window; the user's
     // choice to see the window stays, so it comes back with the next session. Does nothing

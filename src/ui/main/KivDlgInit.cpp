@@ -162,19 +162,7 @@ BOOL CKivDlg::OnInitDialog()
     RestorePlacement();
     ::SetFocus(GetDlgItemHandle(kRefreshButton));
 
-    bool adapterPresent = false;
-    vekutils::qalapi_error check;
-    switch (const std::int32_t status = qalIsAdapterPresent(0)) {
-    case eQALAPI_STATUS_SUCCESS:
-        OpenAdapterSession();
-        adapterPresent = true;
-        break;
-    case eQALAPI_STATUS_NO_ADAPTER:
-        OnWzcState(0, FALSE);
-        break;
-    default:
-        check = status;
-    }
+    const bool adapterPresent = OpenAdapterSessionIfPresent();
     refreshNetworkButtons();
     refreshProfileButtons();
     enableApplyButton(false);
