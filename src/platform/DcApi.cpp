@@ -12,8 +12,8 @@
 #include <QScreen>
 
 #include <array>
-#include <utility>
 #include <mutex>
+#include <utility>
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "platform/Resources.h"
 #include "platform/Wnd.h"
 
-#include <clocale>
 #include <QApplication>
 #include <QSessionManager>
+#include <clocale>
 
 #include <cstdlib>
 #include <cstring>

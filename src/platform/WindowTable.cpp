@@ -6,10 +6,10 @@
 #include "platform/LastError.h"
 #include "platform/Window.h"
 
-#include <clocale>
 #include <QApplication>
 #include <QThread>
 #include <QVariant>
+#include <clocale>
 
 #include <sys/syscall.h>
 #include <unistd.h>

@@ -308,9 +308,9 @@ private:
     void OnNetworkItemChanged(NMHDR* header, LRESULT* result);
     void OnProfileItemChanged(NMHDR* header, LRESULT* result);
     void OnProfilesChanged(NMHDR* header, LRESULT* result); // PLN_CHANGED: Apply is enabled
-    void enableApplyButton(bool enable); // enables control 3
-    void enableProfileList(bool enable); // enables control 1007
-    void removeAllNetworks();            // empties the network list
+    void enableApplyButton(bool enable);                    // enables control 3
+    void enableProfileList(bool enable);                    // enables control 1007
+    void removeAllNetworks();                               // empties the network list
     void addOrUpdateNetwork(const CBssEntry& entry, bool current, bool hasProfile); // a row per network
     void markCurrentNetwork(const std::string& networkName);  // the connected network's row
     void clearCurrentNetwork();                               // no row is the connected one
@@ -328,7 +328,7 @@ private:
     std::string m_connectedNetworkName; // the network of the connection shown last; empty: none
     UINT_PTR m_nConnectionTimer = 0;
     CProfileStore m_profileStore; // 1007
-    CBitmapButton2 m_btnDetails; // 1013, standard look only
+    CBitmapButton2 m_btnDetails;  // 1013, standard look only
     CDeviceMonitorHandle m_deviceMonitor;
     bool m_bExitRequested = false;
     CBitmap m_bmpLogo; // 168, standard look only

@@ -39,7 +39,10 @@ HBRUSH SelectObject(HDC dc, HBRUSH brush);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 HGDIOBJ GetStockObject(int index);
 // GetStockObject for the brushes, typed.
-inline HBRUSH GetStockBrush(int index) { return reinterpret_cast<HBRUSH>(GetStockObject(index)); }
+inline HBRUSH GetStockBrush(int index)
+{
+    return reinterpret_cast<HBRUSH>(GetStockObject(index));
+}
 
 int GetDeviceCaps(HDC dc, int index);
 

@@ -10,7 +10,8 @@
 //   HKEY_LOCAL_MACHINE  read-only; HKEY_LOCAL_MACHINE.reg in $KIV_MACHINE_REGISTRY, by default
 //                       /etc/xdg/kiv/registry. Opening or creating a key there with any write
 //                       right fails with ERROR_ACCESS_DENIED; a missing file is an empty hive.
-// The file lists each key as a "[HKEY_CURRENT_USER\Software\Kiv\Kiv]" line (the hive's root first) followed by its values:
+// The file lists each key as a "[HKEY_CURRENT_USER\Software\Kiv\Kiv]" line (the hive's root first) followed
+// by its values:
 //     "Name"=dword:00000001     REG_DWORD (4 bytes)
 //     "Name"=hex:2c,00,...      REG_BINARY
 //     "Name"="text"             REG_SZ with its terminating zero; \\ \" \n \r \t \xHH escapes
