@@ -147,22 +147,22 @@ std::vector<std::uint8_t> scanBuffer(int n)
                           numbers[static_cast<std::size_t>(i)]);
             name = text;
         }
-        testing_bss::BssRecordSpec spec;
-        spec.ssid = name;
-        spec.bssid = {0x02,
-                      0x00,
-                      static_cast<std::uint8_t>(i >> 16),
-                      static_cast<std::uint8_t>(i >> 8),
-                      static_cast<std::uint8_t>(i),
-                      0x01};
-        spec.signal = static_cast<std::int8_t>((i * 37) % 113);
-        spec.channel = static_cast<std::uint8_t>(1 + i % 13);
-        spec.capability =
+        testing_bss::ApFields apFields;
+        apFields.ssid = name;
+        apFields.bssid = {0x02,
+                          0x00,
+                          static_cast<std::uint8_t>(i >> 16),
+                          static_cast<std::uint8_t>(i >> 8),
+                          static_cast<std::uint8_t>(i),
+                          0x01};
+        apFields.signal = static_cast<std::int8_t>((i * 37) % 113);
+        apFields.channel = static_cast<std::uint8_t>(1 + i % 13);
+        apFields.capability =
             static_cast<std::uint16_t>((i % 7 == 0 ? 0x0000 : 0x0001) | (i % 3 == 0 ? 0x0010 : 0));
-        spec.rsn = i % 4 == 0;
-        spec.wmm = i % 2 == 0;
+        apFields.rsn = i % 4 == 0;
+        apFields.wmm = i % 2 == 0;
         const std::vector<std::uint8_t> event =
-            testing_bss::EventRecord(3001, testing_bss::BuildBssRecord(spec));
+            testing_bss::EventRecord(3001, testing_bss::BuildBssRecord(apFields));
         buffer.insert(buffer.end(), event.begin(), event.end());
     }
     return buffer;

@@ -16,7 +16,7 @@
 #include <memory>
 #include <set>
 
-using testing_bss::BssRecordSpec;
+using testing_bss::ApFields;
 using testing_bss::BuildBssRecord;
 using testing_bss::Concat;
 using testing_bss::EventRecord;
@@ -25,10 +25,10 @@ namespace {
 
 std::vector<std::uint8_t> scanEntry(const std::string& name, std::uint16_t capability = 0x0001)
 {
-    BssRecordSpec spec;
-    spec.ssid = name;
-    spec.capability = capability;
-    return EventRecord(QAL_EVENT_SCAN_ENTRY, BuildBssRecord(spec));
+    ApFields apFields;
+    apFields.ssid = name;
+    apFields.capability = capability;
+    return EventRecord(QAL_EVENT_SCAN_ENTRY, BuildBssRecord(apFields));
 }
 
 std::vector<std::uint8_t> radio(bool on)
@@ -144,7 +144,7 @@ TEST_F(MonitorCallbackTest, BareMessagesKeepTheirPlaceAndTheScanComesLast)
 TEST_F(MonitorCallbackTest, EntriesThatCannotBeDecodedAreDroppedAndTheOthersStay)
 {
     // A record shorter than its own element length.
-    std::vector<std::uint8_t> cut = BuildBssRecord(BssRecordSpec{});
+    std::vector<std::uint8_t> cut = BuildBssRecord(ApFields{});
     cut.resize(cut.size() - 3);
     EXPECT_EQ(
         names(call(Concat({scanEntry("a"), EventRecord(QAL_EVENT_SCAN_ENTRY, cut), scanEntry("c")}))[0]),
@@ -161,7 +161,7 @@ TEST_F(MonitorCallbackTest, EntriesThatCannotBeDecodedAreDroppedAndTheOthersStay
 
     // A text the entry needs is missing: the toolkit's exception stays inside the callback.
     const ResourceModuleScope sparse("kiv_test_bss_texts_sparse");
-    BssRecordSpec open;
+    ApFields open;
     open.ssid = "open";
     open.triplets.clear();
     const auto messages =

@@ -22,9 +22,9 @@ TEST(Notifications, ClonesAreWholeCopiesOfTheirOwnClass)
 {
     ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS);
     const ResourceModuleScope texts("kiv_test_bss_texts");
-    testing_bss::BssRecordSpec spec;
-    spec.ssid = "cloned";
-    const std::vector<std::uint8_t> record = testing_bss::BuildBssRecord(spec);
+    testing_bss::ApFields apFields;
+    apFields.ssid = "cloned";
+    const std::vector<std::uint8_t> record = testing_bss::BuildBssRecord(apFields);
 
     CScanNfy scan;
     scan.m_entries.emplace_back(record.data());

@@ -18,7 +18,7 @@ struct Triplet
     std::int8_t power;
 };
 
-struct BssRecordSpec
+struct ApFields
 {
     std::array<std::uint8_t, 6> bssid{0x00, 0x0a, 0x1b, 0xff, 0x00, 0x01};
     std::uint16_t capability = 0x0001;
@@ -60,18 +60,18 @@ inline void appendElement(std::vector<std::uint8_t>& out, std::uint8_t id,
     out.insert(out.end(), body.begin(), body.end());
 }
 
-inline std::vector<std::uint8_t> BuildElements(const BssRecordSpec& spec)
+inline std::vector<std::uint8_t> BuildElements(const ApFields& apFields)
 {
     std::vector<std::uint8_t> ies;
-    if (spec.ssid) {
-        appendElement(ies, 0, std::vector<std::uint8_t>(spec.ssid->begin(), spec.ssid->end()));
+    if (apFields.ssid) {
+        appendElement(ies, 0, std::vector<std::uint8_t>(apFields.ssid->begin(), apFields.ssid->end()));
     }
-    if (!spec.supportedRates.empty()) {
-        appendElement(ies, 1, spec.supportedRates);
+    if (!apFields.supportedRates.empty()) {
+        appendElement(ies, 1, apFields.supportedRates);
     }
-    if (!spec.country.empty()) {
-        std::vector<std::uint8_t> body(spec.country.begin(), spec.country.end());
-        for (const Triplet& t : spec.triplets) {
+    if (!apFields.country.empty()) {
+        std::vector<std::uint8_t> body(apFields.country.begin(), apFields.country.end());
+        for (const Triplet& t : apFields.triplets) {
             body.push_back(t.firstChannel);
             body.push_back(t.channelCount);
             body.push_back(static_cast<std::uint8_t>(t.power));
@@ -81,41 +81,41 @@ inline std::vector<std::uint8_t> BuildElements(const BssRecordSpec& spec)
         }
         appendElement(ies, 7, body);
     }
-    if (!spec.extendedRates.empty()) {
-        appendElement(ies, 50, spec.extendedRates);
+    if (!apFields.extendedRates.empty()) {
+        appendElement(ies, 50, apFields.extendedRates);
     }
-    if (spec.rsn) {
+    if (apFields.rsn) {
         appendElement(ies, 48, {0x01, 0x00, 0x00, 0x0F, 0xAC, 0x04, 0x01, 0x00, 0x00, 0x0F,
                                 0xAC, 0x04, 0x01, 0x00, 0x00, 0x0F, 0xAC, 0x02, 0x00, 0x00});
     }
-    if (spec.wpa) {
+    if (apFields.wpa) {
         appendElement(ies, 221, {0x00, 0x50, 0xF2, 0x01, 0x01, 0x00, 0x00, 0x50, 0xF2, 0x02, 0x01,
                                  0x00, 0x00, 0x50, 0xF2, 0x02, 0x01, 0x00, 0x00, 0x50, 0xF2, 0x02});
     }
-    if (spec.wmm) {
+    if (apFields.wmm) {
         appendElement(ies, 221, {0x00, 0x50, 0xF2, 0x02, 0x00, 0x01, 0x00});
     }
     return ies;
 }
 
 // The whole record: fixed part, element length, elements.
-inline std::vector<std::uint8_t> BuildBssRecord(const BssRecordSpec& spec)
+inline std::vector<std::uint8_t> BuildBssRecord(const ApFields& apFields)
 {
-    const std::vector<std::uint8_t> ies = BuildElements(spec);
+    const std::vector<std::uint8_t> ies = BuildElements(apFields);
     std::vector<std::uint8_t> record(32, 0);
     putU16(record, 0, static_cast<std::uint32_t>(32 + ies.size()));
     for (std::size_t i = 0; i < 6; ++i) {
-        record[2 + i] = spec.bssid[i];
+        record[2 + i] = apFields.bssid[i];
     }
-    putU32(record, 8, static_cast<std::uint32_t>(spec.timestamp));
-    putU32(record, 12, static_cast<std::uint32_t>(spec.timestamp >> 32));
-    putU16(record, 16, spec.beaconInterval);
-    putU16(record, 18, spec.capability);
-    putU32(record, 20, spec.typeCode);
-    record[24] = spec.indicator;
-    record[25] = static_cast<std::uint8_t>(spec.signal);
-    record[26] = spec.noise;
-    record[27] = spec.channel;
+    putU32(record, 8, static_cast<std::uint32_t>(apFields.timestamp));
+    putU32(record, 12, static_cast<std::uint32_t>(apFields.timestamp >> 32));
+    putU16(record, 16, apFields.beaconInterval);
+    putU16(record, 18, apFields.capability);
+    putU32(record, 20, apFields.typeCode);
+    record[24] = apFields.indicator;
+    record[25] = static_cast<std::uint8_t>(apFields.signal);
+    record[26] = apFields.noise;
+    record[27] = apFields.channel;
     putU32(record, 28, static_cast<std::uint32_t>(ies.size()));
     record.insert(record.end(), ies.begin(), ies.end());
     return record;

@@ -94,15 +94,15 @@ struct Ap
 
 inline CBssEntry Entry(const Ap& ap)
 {
-    testing_bss::BssRecordSpec spec;
-    spec.ssid = ap.name;
-    spec.bssid = {0x00, 0x0a, 0x1b, 0x2c, 0x3d, ap.last};
-    spec.signal = ap.signal;
-    spec.channel = ap.channel;
-    spec.capability = ap.capability;
-    spec.rsn = ap.rsn;
-    spec.wmm = ap.wmm;
-    const std::vector<std::uint8_t> record = testing_bss::BuildBssRecord(spec);
+    testing_bss::ApFields apFields;
+    apFields.ssid = ap.name;
+    apFields.bssid = {0x00, 0x0a, 0x1b, 0x2c, 0x3d, ap.last};
+    apFields.signal = ap.signal;
+    apFields.channel = ap.channel;
+    apFields.capability = ap.capability;
+    apFields.rsn = ap.rsn;
+    apFields.wmm = ap.wmm;
+    const std::vector<std::uint8_t> record = testing_bss::BuildBssRecord(apFields);
     return CBssEntry(record.data());
 }
 

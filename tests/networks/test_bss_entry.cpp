@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-using testing_bss::BssRecordSpec;
+using testing_bss::ApFields;
 using testing_bss::BuildBssRecord;
 using testing_bss::Triplet;
 
@@ -25,9 +25,9 @@ class BssEntryTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS); }
 
-    static CBssEntry decode(const BssRecordSpec& spec)
+    static CBssEntry decode(const ApFields& apFields)
     {
-        const std::vector<std::uint8_t> record = BuildBssRecord(spec);
+        const std::vector<std::uint8_t> record = BuildBssRecord(apFields);
         return CBssEntry(record.data());
     }
 
@@ -36,19 +36,19 @@ protected:
 
 TEST_F(BssEntryTest, CopiesTheFixedFieldsAndNamesTheAccessPoint)
 {
-    BssRecordSpec spec;
-    spec.capability = 0x0411;
-    spec.typeCode = 2;
-    spec.indicator = 1;
-    spec.signal = -56;
-    spec.channel = 149;
-    const std::vector<std::uint8_t> bytes = BuildBssRecord(spec);
+    ApFields apFields;
+    apFields.capability = 0x0411;
+    apFields.typeCode = 2;
+    apFields.indicator = 1;
+    apFields.signal = -56;
+    apFields.channel = 149;
+    const std::vector<std::uint8_t> bytes = BuildBssRecord(apFields);
     const CBssEntry entry(bytes.data());
 
     const QALAPI_BSS_RECORD& r = entry.record();
     EXPECT_EQ(r.Opaque0, bytes.size());
     EXPECT_EQ(std::vector<std::uint8_t>(r.Bssid, r.Bssid + 6),
-              std::vector<std::uint8_t>(spec.bssid.begin(), spec.bssid.end()));
+              std::vector<std::uint8_t>(apFields.bssid.begin(), apFields.bssid.end()));
     EXPECT_EQ(r.Opaque8[0], 0x55667788u);
     EXPECT_EQ(r.Opaque8[1], 0x11223344u);
     EXPECT_EQ(r.Opaque16, 100);
@@ -94,10 +94,10 @@ TEST_F(BssEntryTest, RateListsBecomeMegabitTexts)
         {{2}, forty, "1.0", thirtyTwo.c_str()},                              // at most 32 values
     };
     for (const RatesCase& c : cases) {
-        BssRecordSpec spec;
-        spec.supportedRates = c.supported;
-        spec.extendedRates = c.extended;
-        const CBssEntry entry = decode(spec);
+        ApFields apFields;
+        apFields.supportedRates = c.supported;
+        apFields.extendedRates = c.extended;
+        const CBssEntry entry = decode(apFields);
         EXPECT_EQ(entry.ratesTextA(), c.textA);
         EXPECT_EQ(entry.ratesTextB(), c.textB);
     }
@@ -126,9 +126,9 @@ TEST_F(BssEntryTest, ChannelsAreGroupedByTheirPower)
          "100, 101, 102, 103, 104(23 U)"},
     };
     for (const ChannelPowerCase& c : cases) {
-        BssRecordSpec spec;
-        spec.triplets = c.triplets;
-        EXPECT_EQ(decode(spec).channelPowerText(), c.text);
+        ApFields apFields;
+        apFields.triplets = c.triplets;
+        EXPECT_EQ(decode(apFields).channelPowerText(), c.text);
     }
 
     // Channels are counted in eight bits: 200 and the 57 that follow it end at 1.
@@ -136,9 +136,9 @@ TEST_F(BssEntryTest, ChannelsAreGroupedByTheirPower)
     for (int channel = 200; channel <= 255; ++channel) {
         wrapped += ", " + std::to_string(channel);
     }
-    BssRecordSpec spec;
-    spec.triplets = {{200, 58, 7}};
-    EXPECT_EQ(decode(spec).channelPowerText(), wrapped + "(7 U)");
+    ApFields apFields;
+    apFields.triplets = {{200, 58, 7}};
+    EXPECT_EQ(decode(apFields).channelPowerText(), wrapped + "(7 U)");
 }
 
 struct SecurityCase
@@ -159,11 +159,11 @@ TEST_F(BssEntryTest, SecurityClassFollowsTheStrongestIndication)
         {false, true, true, 3, "class-3"},
     };
     for (const SecurityCase& c : cases) {
-        BssRecordSpec spec;
-        spec.capability = static_cast<std::uint16_t>(0x0001 | (c.privacy ? 0x0010 : 0));
-        spec.wpa = c.wpa;
-        spec.rsn = c.rsn;
-        const CBssEntry entry = decode(spec);
+        ApFields apFields;
+        apFields.capability = static_cast<std::uint16_t>(0x0001 | (c.privacy ? 0x0010 : 0));
+        apFields.wpa = c.wpa;
+        apFields.rsn = c.rsn;
+        const CBssEntry entry = decode(apFields);
         EXPECT_EQ(entry.security(), c.security) << c.privacy << c.wpa << c.rsn;
         EXPECT_EQ(entry.securityText(), c.text);
     }
@@ -184,30 +184,30 @@ TEST_F(BssEntryTest, FeatureTextJoinsTheFlagAndTheCapabilityBit)
         {true, true, "feature-flag, feature-bit"},
     };
     for (const Case& c : cases) {
-        BssRecordSpec spec;
-        spec.wmm = c.flag;
-        spec.capability = static_cast<std::uint16_t>(0x0001 | (c.bit ? 0x0200 : 0));
-        EXPECT_EQ(decode(spec).featureText(), c.text);
+        ApFields apFields;
+        apFields.wmm = c.flag;
+        apFields.capability = static_cast<std::uint16_t>(0x0001 | (c.bit ? 0x0200 : 0));
+        EXPECT_EQ(decode(apFields).featureText(), c.text);
     }
 }
 
 TEST_F(BssEntryTest, NamesAndCountryComeFromTheirElements)
 {
-    BssRecordSpec longName;
+    ApFields longName;
     longName.ssid = std::string(32, 'n');
     EXPECT_EQ(decode(longName).ssid(), std::string(32, 'n'));
 
-    BssRecordSpec hidden;
+    ApFields hidden;
     hidden.ssid = std::string();
     EXPECT_EQ(decode(hidden).ssid(), "");
 
-    BssRecordSpec indoor;
+    ApFields indoor;
     indoor.country = "USI";
     EXPECT_EQ(decode(indoor).countryCode(), "US");
     EXPECT_EQ(decode(indoor).countryChar(), "I");
 
     // A country text that starts with a zero byte names no country.
-    BssRecordSpec blank;
+    ApFields blank;
     blank.country = std::string("\0EO", 3);
     EXPECT_EQ(decode(blank).countryCode(), "");
     EXPECT_EQ(decode(blank).countryChar(), "O");
@@ -216,10 +216,10 @@ TEST_F(BssEntryTest, NamesAndCountryComeFromTheirElements)
 TEST_F(BssEntryTest, IncompleteElementsStillGiveAnEntry)
 {
     // Without a country element the parser answers 17, which is accepted.
-    BssRecordSpec spec;
-    spec.country.clear();
-    spec.ssid.reset();
-    const CBssEntry entry = decode(spec);
+    ApFields apFields;
+    apFields.country.clear();
+    apFields.ssid.reset();
+    const CBssEntry entry = decode(apFields);
     EXPECT_EQ(entry.ssid(), "");
     EXPECT_EQ(entry.countryCode(), "");
     EXPECT_EQ(entry.countryChar(), "");
@@ -232,7 +232,7 @@ TEST_F(BssEntryTest, AParserFailureRaisesTheLibraryStatus)
     const std::int32_t failure = eQALAPI_STATUS_INVALID_PARM;
     ASSERT_EQ(qalSimScriptStatuses("qalParseInfoElts", &failure, 1), eQALAPI_STATUS_SUCCESS);
     try {
-        decode(BssRecordSpec{});
+        decode(ApFields{});
         FAIL() << "no exception";
     } catch (const vekutils::qalapi_error& e) {
         EXPECT_EQ(e.status(), eQALAPI_STATUS_INVALID_PARM);
@@ -246,21 +246,21 @@ TEST(BssEntryTexts, MissingTextsStopTheEntryExceptTheThirdSecurityClass)
     struct Case
     {
         const char* what;
-        std::function<void(BssRecordSpec&)> change;
+        std::function<void(ApFields&)> change;
         bool raises;
     };
     const Case cases[] = {
-        {"nothing to show", [](BssRecordSpec& s) { s.triplets.clear(); }, false},
-        {"privacy (3037 missing)", [](BssRecordSpec& s) { s.capability = 0x0011; }, true},
-        {"second class (3054 empty)", [](BssRecordSpec& s) { s.wpa = true; }, true},
-        {"feature flag (3064 missing)", [](BssRecordSpec& s) { s.wmm = true; }, true},
-        {"feature bit (3065 empty)", [](BssRecordSpec& s) { s.capability = 0x0201; }, true},
-        {"power unit (3066 missing)", [](BssRecordSpec&) {}, true},
+        {"nothing to show", [](ApFields& s) { s.triplets.clear(); }, false},
+        {"privacy (3037 missing)", [](ApFields& s) { s.capability = 0x0011; }, true},
+        {"second class (3054 empty)", [](ApFields& s) { s.wpa = true; }, true},
+        {"feature flag (3064 missing)", [](ApFields& s) { s.wmm = true; }, true},
+        {"feature bit (3065 empty)", [](ApFields& s) { s.capability = 0x0201; }, true},
+        {"power unit (3066 missing)", [](ApFields&) {}, true},
     };
     for (const Case& c : cases) {
-        BssRecordSpec spec;
-        c.change(spec);
-        const std::vector<std::uint8_t> record = BuildBssRecord(spec);
+        ApFields apFields;
+        c.change(apFields);
+        const std::vector<std::uint8_t> record = BuildBssRecord(apFields);
         bool raised = false;
         try {
             const CBssEntry entry(record.data());
@@ -271,7 +271,7 @@ TEST(BssEntryTexts, MissingTextsStopTheEntryExceptTheThirdSecurityClass)
         EXPECT_EQ(raised, c.raises) << c.what;
     }
 
-    BssRecordSpec third;
+    ApFields third;
     third.rsn = true;
     third.triplets.clear();
     const std::vector<std::uint8_t> record = BuildBssRecord(third);
@@ -282,7 +282,7 @@ TEST(BssEntryTexts, MissingTextsStopTheEntryExceptTheThirdSecurityClass)
 
 TEST(BssEntryRecord, OnlyWholeRecordsMayBeDecoded)
 {
-    const std::vector<std::uint8_t> whole = BuildBssRecord(BssRecordSpec{});
+    const std::vector<std::uint8_t> whole = BuildBssRecord(ApFields{});
     struct Case
     {
         std::size_t length;

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-using testing_bss::BssRecordSpec;
+using testing_bss::ApFields;
 using testing_bss::BuildBssRecord;
 
 namespace {
@@ -26,13 +26,13 @@ constexpr std::int8_t kSignalForLevel[] = {0, 0, 10, 30, 50, 80};
 CBssEntry MakeEntry(int id, int level, std::optional<std::string> name = std::string("office"),
                     std::uint8_t channel = 6)
 {
-    BssRecordSpec spec;
-    spec.bssid = {0, 0, 0, 0, 0, static_cast<std::uint8_t>(id)};
-    spec.signal = kSignalForLevel[level];
-    spec.channel = channel;
-    spec.ssid = std::move(name);
-    spec.country.clear();
-    const std::vector<std::uint8_t> record = BuildBssRecord(spec);
+    ApFields apFields;
+    apFields.bssid = {0, 0, 0, 0, 0, static_cast<std::uint8_t>(id)};
+    apFields.signal = kSignalForLevel[level];
+    apFields.channel = channel;
+    apFields.ssid = std::move(name);
+    apFields.country.clear();
+    const std::vector<std::uint8_t> record = BuildBssRecord(apFields);
     return CBssEntry(record.data());
 }
 

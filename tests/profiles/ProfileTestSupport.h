@@ -71,7 +71,7 @@ inline Bytes PatternBytes(const std::string& ssid = "office", const std::string&
 // A signal value for each level 1 to 5.
 constexpr std::int8_t kSignalForLevel[] = {0, 0, 10, 30, 50, 80};
 
-struct EntrySpec
+struct EntryFields
 {
     std::array<std::uint8_t, 6> bssid{0x00, 0x0a, 0x1b, 0xff, 0x00, 0x01};
     int level = 3;
@@ -83,17 +83,17 @@ struct EntrySpec
 
 // An access point decoded by the library's parser. Security texts come from the current
 // resource module (ResourceModuleScope with "kiv_test_bss_texts").
-inline CBssEntry MakeEntry(const EntrySpec& e)
+inline CBssEntry MakeEntry(const EntryFields& e)
 {
-    testing_bss::BssRecordSpec spec;
-    spec.bssid = e.bssid;
-    spec.signal = kSignalForLevel[e.level];
-    spec.ssid = e.name;
-    spec.capability = e.capability;
-    spec.wpa = e.wpa;
-    spec.rsn = e.rsn;
-    spec.country.clear();
-    const Bytes record = testing_bss::BuildBssRecord(spec);
+    testing_bss::ApFields apFields;
+    apFields.bssid = e.bssid;
+    apFields.signal = kSignalForLevel[e.level];
+    apFields.ssid = e.name;
+    apFields.capability = e.capability;
+    apFields.wpa = e.wpa;
+    apFields.rsn = e.rsn;
+    apFields.country.clear();
+    const Bytes record = testing_bss::BuildBssRecord(apFields);
     return CBssEntry(record.data());
 }
 

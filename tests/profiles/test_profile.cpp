@@ -25,7 +25,7 @@ TEST_F(ProfileTest, AProfileFromANetworkTakesItsStrongestAccessPoint)
     struct Case
     {
         const char* what;
-        EntrySpec strongest;
+        EntryFields strongest;
         std::int32_t networkMode;
         int securityClass;
         std::int32_t wepMode;
@@ -39,10 +39,10 @@ TEST_F(ProfileTest, AProfileFromANetworkTakesItsStrongestAccessPoint)
         {"third class", {.capability = 0x0011, .rsn = true}, 0, 3, 255},
     };
     for (const Case& c : cases) {
-        EntrySpec strongest = c.strongest;
+        EntryFields strongest = c.strongest;
         strongest.level = 5;
         // A weaker access point of the same network that would say otherwise on every count.
-        EntrySpec weaker{.bssid = {2, 2, 2, 2, 2, 2}, .level = 2, .capability = 0x0002, .rsn = true};
+        EntryFields weaker{.bssid = {2, 2, 2, 2, 2, 2}, .level = 2, .capability = 0x0002, .rsn = true};
         if (c.networkMode == 1) {
             weaker.capability = 0x0011;
         }

@@ -71,10 +71,10 @@ class ProfileStoreScanTest : public ProfileStoreTest
 {
 protected:
     // The entries' security texts come from the test module, the list's pictures from the real one.
-    static CBssEntry Entry(const EntrySpec& spec)
+    static CBssEntry Entry(const EntryFields& apFields)
     {
         ResourceModuleScope texts("kiv_test_bss_texts");
-        return MakeEntry(spec);
+        return MakeEntry(apFields);
     }
 };
 
