@@ -5,6 +5,7 @@
 // machine store, the control endpoint and the autostart folder live in a folder of the test
 // program's own, and each test starts as a first start.
 
+#include "LoopStep.h"
 #include "ResourceModuleScope.h"
 
 #include "adapter/NotifyMessages.h"
@@ -125,44 +126,6 @@ inline void setWzcInstalled(bool installed)
         fs::remove(hive);
     }
 }
-
-// A hidden window whose posted message runs a step of a test inside the dialog's modal loop.
-class LoopStep
-{
-public:
-    explicit LoopStep(std::function<void()> step) : m_step(std::move(step))
-    {
-        static const bool registered = [] {
-            WNDCLASS wc{};
-            wc.lpfnWndProc = &LoopStep::windowProc;
-            wc.lpszClassName = "KivMainDialogTestStep";
-            return RegisterClass(&wc) != 0;
-        }();
-        EXPECT_TRUE(registered);
-        m_hwnd = CreateWindowEx(0, "KivMainDialogTestStep", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
-                                nullptr);
-        SetWindowLongPtr(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        PostMessage(m_hwnd, kRun, 0, 0);
-    }
-    ~LoopStep() { DestroyWindow(m_hwnd); }
-    LoopStep(const LoopStep&) = delete;
-    LoopStep& operator=(const LoopStep&) = delete;
-
-private:
-    static constexpr UINT kRun = WM_APP + 1;
-
-    static LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == kRun) {
-            reinterpret_cast<LoopStep*>(GetWindowLongPtr(hwnd, GWLP_USERDATA))->m_step();
-            return 0;
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-
-    std::function<void()> m_step;
-    HWND m_hwnd = nullptr;
-};
 
 class MainDialogTest : public ::testing::Test
 {

@@ -7,7 +7,6 @@
 
 namespace {
 
-using kivdlg_test::LoopStep;
 using kivdlg_test::MainDialogTest;
 using Picture = CTrayPictures::Picture;
 
