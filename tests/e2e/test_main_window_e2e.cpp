@@ -2,9 +2,10 @@
 // (build/bin/kiv) runs on the default scenario, and this test drives it with the mouse and the
 // keyboard through xdotool, reads the screen, and ends it with kivctl.
 //
-// Runs inside xvfb-run with a private X server (run_e2e.sh); every folder that the program or
-// the simulated adapter keep things in is a fresh one of this test's own. The adapter remembers
-// a profile for the office network, as after an earlier use of Kiv, so that it is connected.
+// Runs on a private X server (run_e2e.sh); every folder that the program or the simulated
+// adapter keep things in is a fresh one of this test's own. The adapter remembers two profiles,
+// as after an earlier use of Kiv: one for a network out of range, then one for the office
+// network, so that it is connected.
 //
 // Arguments: the folder of the built programs (kiv, kivctl) and the source folder.
 
@@ -36,6 +37,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -278,6 +280,231 @@ bool contains(const QImage& image, const QImage& picture)
     return false;
 }
 
+// ---- What the lists show -------------------------------------------------------------------------
+
+// A picture the lists draw, with what shows through it transparent (alpha 0) so that it can be
+// looked for over any row's background, selected or not.
+struct Picture
+{
+    Picture(std::string pictureName, QImage picture) : name(std::move(pictureName)), image(std::move(picture))
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                opaque += qAlpha(image.pixel(x, y)) >= kOpaque ? 1 : 0;
+            }
+        }
+    }
+    static constexpr int kOpaque = 224; // pixels at least this opaque are compared
+
+    std::string name;
+    QImage image; // ARGB32
+    int opaque = 0;
+};
+
+fs::path picturePath(const std::string& file)
+{
+    return g_sources / "src/kivres/pictures" / file;
+}
+
+// A list bitmap: its mask colour (cyan) is what the image list leaves out.
+Picture listBitmap(const std::string& name, const std::string& file, QRgb transparent = qRgb(0, 255, 255))
+{
+    QImage image = QImage(picturePath(file).c_str()).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == (transparent & 0xFFFFFF)) {
+                image.setPixel(x, y, 0);
+            }
+        }
+    }
+    return Picture(name, image);
+}
+
+// The network icon at 16 x 16 as a row shows it, with one of the overlay icons drawn over it
+// (none for "plain").
+Picture networkIcon(const std::string& overlay)
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QIcon(QString::fromStdString(picturePath("network.ico").string())).paint(&painter, image.rect());
+    if (overlay != "plain") {
+        QIcon(QString::fromStdString(picturePath("overlay-" + overlay + ".ico").string()))
+            .paint(&painter, image.rect());
+    }
+    painter.end();
+    return Picture(overlay, image.convertToFormat(QImage::Format_ARGB32));
+}
+
+const std::vector<Picture>& networkIcons()
+{
+    static const std::vector<Picture> icons = [] {
+        std::vector<Picture> all;
+        for (const char* overlay :
+             {"plain", "out-of-range", "current-out-of-range", "current", "profile-out-of-range", "profile",
+              "profile-current-out-of-range", "profile-current"}) {
+            all.push_back(networkIcon(overlay));
+        }
+        return all;
+    }();
+    return icons;
+}
+
+const std::vector<Picture>& securityPictures()
+{
+    static const std::vector<Picture> pictures = {
+        listBitmap("none", "list-security-none.bmp"), listBitmap("wep", "list-security-wep.bmp"),
+        listBitmap("wpa", "list-security-wpa.bmp"), listBitmap("wpa2", "list-security-wpa2.bmp")};
+    return pictures;
+}
+
+const std::vector<Picture>& modePictures()
+{
+    static const std::vector<Picture> pictures = {
+        listBitmap("infrastructure", "list-mode-infrastructure.bmp"),
+        listBitmap("adhoc", "list-mode-adhoc.bmp")};
+    return pictures;
+}
+
+const std::vector<Picture>& signalPictures()
+{
+    static const std::vector<Picture> pictures = [] {
+        std::vector<Picture> all;
+        for (int level = 0; level <= 5; ++level) {
+            all.push_back(listBitmap(std::to_string(level), "list-signal-" + std::to_string(level) + ".bmp"));
+        }
+        return all;
+    }();
+    return pictures;
+}
+
+// The header's ascending arrow: only its dark triangle is looked for, over any header shading.
+const Picture& sortArrow()
+{
+    static const Picture arrow =
+        listBitmap("ascending", "../shell/sort-ascending.bmp", qRgb(0xF0, 0xF0, 0xF0));
+    return arrow;
+}
+
+// The mean difference per channel between `picture` and `image` at (x, y), over the picture's
+// opaque pixels; stops counting (and answers more than `limit`) once it cannot stay below it.
+double mismatch(const QImage& image, int x, int y, const Picture& picture, double limit)
+{
+    const double budget = limit * 3 * picture.opaque;
+    double sum = 0;
+    for (int py = 0; py < picture.image.height(); ++py) {
+        const auto* shown = reinterpret_cast<const QRgb*>(image.constScanLine(y + py)) + x;
+        const auto* wanted = reinterpret_cast<const QRgb*>(picture.image.constScanLine(py));
+        for (int px = 0; px < picture.image.width(); ++px) {
+            if (qAlpha(wanted[px]) < Picture::kOpaque) {
+                continue;
+            }
+            sum += std::abs(qRed(shown[px]) - qRed(wanted[px])) +
+                   std::abs(qGreen(shown[px]) - qGreen(wanted[px])) +
+                   std::abs(qBlue(shown[px]) - qBlue(wanted[px]));
+            if (sum > budget) {
+                return limit + 1;
+            }
+        }
+    }
+    return picture.opaque == 0 ? limit + 1 : sum / (3.0 * picture.opaque);
+}
+
+struct Found
+{
+    std::string name; // empty: nothing of the family there
+    int x = -1, y = -1;
+};
+
+// The picture of `family` that `image` shows best within `area` (no worse than `limit`).
+Found findPicture(const QImage& image, const QRect& area, const std::vector<Picture>& family,
+                  double limit = 12)
+{
+    Found best;
+    double bestMismatch = limit;
+    for (int y = std::max(0, area.top()); y <= area.bottom(); ++y) {
+        for (int x = std::max(0, area.left()); x <= area.right(); ++x) {
+            for (const Picture& p : family) {
+                if (x + p.image.width() > image.width() || y + p.image.height() > image.height()) {
+                    continue;
+                }
+                const double m = mismatch(image, x, y, p, bestMismatch);
+                if (m < bestMismatch) {
+                    bestMismatch = m;
+                    best = {p.name, x, y};
+                }
+            }
+        }
+    }
+    return best;
+}
+
+// One row of a list as its pictures show it.
+struct ListRow
+{
+    int x = 0, y = 0;    // the row's icon
+    std::string overlay; // "plain" or the overlay's name
+    std::string signal;  // "0" to "5"
+    std::string security;
+    std::string mode;
+    int securityX = -1, modeX = -1;
+};
+
+std::string describe(const std::vector<ListRow>& rows)
+{
+    std::string text;
+    for (const ListRow& r : rows) {
+        text += "\n  at " + std::to_string(r.y) + ": " + r.overlay + ", signal " + r.signal + ", " +
+                r.security + ", " + r.mode;
+    }
+    return text.empty() ? " none" : text;
+}
+
+// The rows of both lists of the main window (in `shot`, a picture of the whole window), top
+// first, split into the network list (above) and the profile list (below). A row is found by
+// its network icon in the lists' first column.
+std::pair<std::vector<ListRow>, std::vector<ListRow>> listRows(const QImage& shot)
+{
+    std::vector<ListRow> rows;
+    const QRect iconColumn(0, 60, std::min(80, shot.width()), shot.height() - 76);
+    for (int y = iconColumn.top(); y <= iconColumn.bottom();) {
+        const Found icon =
+            findPicture(shot, QRect(iconColumn.left(), y, iconColumn.width(), 1), networkIcons());
+        if (icon.name.empty()) {
+            ++y;
+            continue;
+        }
+        // The best match among the next few lines, since a row's icon may match, worse, a line
+        // above its own.
+        const Found exact =
+            findPicture(shot, QRect(iconColumn.left(), y, iconColumn.width(), 4), networkIcons());
+        ListRow row;
+        row.x = exact.x;
+        row.y = exact.y;
+        row.overlay = exact.name;
+        const QRect band(row.x + 16, row.y - 2, shot.width() - row.x - 32, 4);
+        row.signal = findPicture(shot, band, signalPictures()).name;
+        const Found security = findPicture(shot, band, securityPictures());
+        row.security = security.name;
+        row.securityX = security.x;
+        const Found mode = findPicture(shot, band, modePictures());
+        row.mode = mode.name;
+        row.modeX = mode.x;
+        rows.push_back(row);
+        y = row.y + 16;
+    }
+    std::pair<std::vector<ListRow>, std::vector<ListRow>> lists;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool gap = i > 0 && rows[i].y - rows[i - 1].y > 40;
+        if (gap || !lists.second.empty()) {
+            lists.second.push_back(rows[i]);
+        } else {
+            lists.first.push_back(rows[i]);
+        }
+    }
+    return lists;
+}
+
 // ---- The settings store on disk ------------------------------------------------------------------
 
 // The values of the main window's key, as the store's file writes them ("Name"=dword:...).
@@ -317,30 +544,36 @@ int int32At(const std::vector<int>& bytes, std::size_t at)
 
 // ---- The adapter's memory ------------------------------------------------------------------------
 
-// A profile for the office network (WEP, key 0123456789), written into the adapter's memory the
-// way Kiv writes it, so that the adapter joins the office at the next start.
-void rememberOfficeProfile()
+// Two profiles, written into the adapter's memory the way Kiv writes them: first one for a
+// network that is nowhere around ("Zeta", open), then one for the office network (WEP, key
+// 0123456789), so that the adapter joins the office at the next start.
+void rememberProfiles()
 {
-    std::uint8_t record[QAL_PROFILE_SIZE] = {};
-    std::memcpy(record + QAL_PROF_OFF_SSID, "Office", 6);
-    std::memcpy(record + QAL_PROF_OFF_PROFILE_NAME, "Office", 6);
-    auto put = [&](std::size_t at, std::uint32_t v) {
+    std::vector<std::uint8_t> records(2 * QAL_PROFILE_SIZE);
+    auto put = [](std::uint8_t* record, std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) {
             record[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
         }
     };
-    put(QAL_PROF_OFF_NETWORK_MODE, 0);
-    put(QAL_PROF_OFF_AUTH_MODE, 0);
-    put(QAL_PROF_OFF_WEP_MODE, 1);
-    put(QAL_PROF_OFF_ADVANCED_LEVEL, 5);
-    std::uint8_t* keys = record + QAL_PROF_OFF_KEYS;
-    put(QAL_PROF_OFF_KEYS + QAL_KEYS_OFF_ACTION, QAL_KEY_ACTION_SET);
-    const std::uint8_t key[5] = {0x01, 0x23, 0x45, 0x67, 0x89};
-    std::memcpy(keys + QAL_KEYS_OFF_MATERIAL, key, sizeof key);
+    auto describeProfile = [&](std::uint8_t* record, const char* name, bool wep) {
+        std::memcpy(record + QAL_PROF_OFF_SSID, name, std::strlen(name));
+        std::memcpy(record + QAL_PROF_OFF_PROFILE_NAME, name, std::strlen(name));
+        put(record, QAL_PROF_OFF_NETWORK_MODE, 0);
+        put(record, QAL_PROF_OFF_AUTH_MODE, 0);
+        put(record, QAL_PROF_OFF_WEP_MODE, wep ? 1 : 0);
+        put(record, QAL_PROF_OFF_ADVANCED_LEVEL, 5);
+        if (wep) {
+            put(record, QAL_PROF_OFF_KEYS + QAL_KEYS_OFF_ACTION, QAL_KEY_ACTION_SET);
+            const std::uint8_t key[5] = {0x01, 0x23, 0x45, 0x67, 0x89};
+            std::memcpy(record + QAL_PROF_OFF_KEYS + QAL_KEYS_OFF_MATERIAL, key, sizeof key);
+        }
+    };
+    describeProfile(records.data(), "Zeta", false);
+    describeProfile(records.data() + QAL_PROFILE_SIZE, "Office", true);
 
     std::uint32_t adapter = 0;
     ASSERT_EQ(qalOpenAdapter(0, &adapter), eQALAPI_STATUS_SUCCESS);
-    ASSERT_EQ(qalSetProfiles(adapter, record, 1), eQALAPI_STATUS_SUCCESS);
+    ASSERT_EQ(qalSetProfiles(adapter, records.data(), 2), eQALAPI_STATUS_SUCCESS);
     ASSERT_EQ(qalCloseAdapter(adapter), eQALAPI_STATUS_SUCCESS);
 }
 
@@ -369,7 +602,7 @@ protected:
         // This test's own copy of the adapter library only writes the adapter's memory; it
         // answers no qalsim commands.
         ::setenv("QALSIM_CONTROL", "off", 1);
-        rememberOfficeProfile();
+        rememberProfiles();
         ::unsetenv("QALSIM_CONTROL");
 
         m_trayHost = std::make_unique<Process>(std::vector<std::string>{
@@ -482,6 +715,100 @@ TEST_F(MainWindowEndToEnd, TrayWindowRadioExitAndRestart)
     EXPECT_EQ(kivctl("exit"), 0);
     EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
     EXPECT_EQ(kivctl("exit"), 1) << "no Kiv runs any more";
+}
+
+// What the lists show is read off their pictures: each row's network icon with its overlay and
+// the signal, security and mode pictures beside it.
+TEST_F(MainWindowEndToEnd, ListsShowTheScanAndTheAdaptersProfilesAndSortByAClickedColumn)
+{
+    startKiv();
+    ASSERT_TRUE(eventually([] { return mainWindow().has_value(); })) << "the window did not show";
+    const XWindow window = *mainWindow();
+    auto shot = [&] { return grab(window.x, window.y, window.width, window.height); };
+    struct Expected
+    {
+        const char* overlay;
+        const char* security;
+        const char* mode;
+    };
+    auto shows = [](const std::vector<ListRow>& rows, const std::vector<Expected>& expected) {
+        if (rows.size() != expected.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].overlay != expected[i].overlay || rows[i].security != expected[i].security ||
+                rows[i].mode != expected[i].mode) {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    // The first scan (the adapter answers after 0.4 s) fills the network list: a row for each
+    // name in range, the office's two access points in one, in the order of the names (the
+    // hidden network's empty name first); five of the six rows fit. The office network, joined
+    // through its profile, carries that overlay.
+    const std::vector<Expected> byName = {
+        {"plain", "wpa2", "infrastructure"},          // (hidden)
+        {"plain", "none", "infrastructure"},          // Cafe Corner
+        {"plain", "none", "adhoc"},                   // Demo-Cell
+        {"profile-current", "wep", "infrastructure"}, // Office
+        {"plain", "none", "infrastructure"},          // Office-Guest
+    };
+    // The profile list shows the adapter's profiles in the adapter's order (not by name): the
+    // network out of range greyed with no signal, then the office in use.
+    const std::vector<Expected> profilesInOrder = {
+        {"profile-out-of-range", "none", "infrastructure"}, // Zeta
+        {"profile-current", "wep", "infrastructure"},       // Office
+    };
+    std::vector<ListRow> networks;
+    std::vector<ListRow> profiles;
+    const bool filled = eventually(
+        [&] {
+            std::tie(networks, profiles) = listRows(shot());
+            return shows(networks, byName) && shows(profiles, profilesInOrder);
+        },
+        5s);
+    ASSERT_TRUE(filled) << "the network list shows" << describe(networks) << "\nthe profile list shows"
+                        << describe(profiles);
+    EXPECT_EQ(profiles[0].signal, "0") << "a profile whose network is not in range has no signal";
+    EXPECT_NE(profiles[1].signal, "0") << "the office is in range";
+    EXPECT_NE(profiles[1].signal, "");
+
+    // The header's arrow stands at the name column, left of the signal column's pictures.
+    const ListRow top = networks.front();
+    const QRect header(0, top.y - 24, window.width, 20);
+    const Found nameArrow = findPicture(shot(), header, {sortArrow()}, 8);
+    ASSERT_FALSE(nameArrow.name.empty()) << "no sort arrow in the header";
+    EXPECT_LT(nameArrow.x, top.securityX - 16);
+
+    // A click on the channel column's header (left of the mode column) sorts by channel: the
+    // office (1), Cafe Corner (3), the hidden network (6), Upstairs (9), Demo-Cell (10); and the
+    // arrow moves to that column.
+    const std::string channelHeader =
+        std::to_string(window.x + top.modeX - 12) + " " + std::to_string(window.y + top.y - 12);
+    run("xdotool mousemove --sync " + channelHeader + " click 1");
+    const std::vector<Expected> byChannel = {
+        {"profile-current", "wep", "infrastructure"}, // Office
+        {"plain", "none", "infrastructure"},          // Cafe Corner
+        {"plain", "wpa2", "infrastructure"},          // (hidden)
+        {"plain", "wpa2", "infrastructure"},          // Upstairs
+        {"plain", "none", "adhoc"},                   // Demo-Cell
+    };
+    const bool sorted = eventually(
+        [&] {
+            std::tie(networks, profiles) = listRows(shot());
+            return shows(networks, byChannel);
+        },
+        3s);
+    EXPECT_TRUE(sorted) << "after the click the network list shows" << describe(networks);
+    const Found channelArrow = findPicture(shot(), header, {sortArrow()}, 8);
+    EXPECT_GT(channelArrow.x, top.securityX + 16) << "the arrow did not move to the channel column";
+    EXPECT_LT(channelArrow.x, top.modeX);
+    EXPECT_TRUE(shows(profiles, profilesInOrder)) << "the profile list keeps the adapter's order";
+
+    EXPECT_EQ(kivctl("exit"), 0);
+    EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
 }
 
 } // namespace
