@@ -3,6 +3,7 @@
 #include "Dispatch.h"
 #include "PaintHooks.h"
 #include "WindowClass.h"
+#include "WindowInternals.h"
 #include "WindowRecord.h"
 #include "platform/Window.h"
 
@@ -289,8 +290,11 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
     case QEvent::Hide:
         if (!topLevel || rec.destroying)
             return def(ctx, e);
+        settleFrame(rec);
         return notify(f, WM_SHOWWINDOW, e->type() == QEvent::Show ? TRUE : FALSE, 0);
     case QEvent::Move: {
+        if (topLevel)
+            settleFrame(rec);
         QPoint origin = topLevel ? w->geometry().topLeft() : w->pos();
         return notify(f, WM_MOVE, 0, pointParam(origin));
     }

@@ -101,6 +101,47 @@ void frameMargins(const QWidget* w, int& left, int& top, int& right, int& bottom
     bottom = f.bottom() - g.bottom();
 }
 
+namespace {
+
+bool hasFrame(const QWidget* w)
+{
+    int l, t, r, b;
+    frameMargins(w, l, t, r, b);
+    return l || t || r || b;
+}
+
+// Sizes a top-level window so that, frame included, it is `width` x `height`.
+void setWindowSize(WindowRecord& rec, QWidget* w, int width, int height)
+{
+    int l, t, r, b;
+    frameMargins(w, l, t, r, b);
+    QSize client(std::max(1, width - l - r), std::max(1, height - t - b));
+    if (!(rec.style.load() & WS_THICKFRAME))
+        w->setFixedSize(client);
+    w->resize(client);
+}
+
+// The window rectangle of a top-level window: the frame's, or the size still waiting for it.
+QRect outerGeometry(const WindowRecord& rec, const QWidget* w)
+{
+    QRect outer = w->frameGeometry();
+    if (rec.pendingWindowSize.isValid())
+        outer.setSize(rec.pendingWindowSize);
+    return outer;
+}
+
+} // namespace
+
+void settleFrame(WindowRecord& rec)
+{
+    QWidget* w = rec.widget.data();
+    if (!w || !w->isWindow() || !rec.pendingWindowSize.isValid() || !hasFrame(w))
+        return;
+    const QSize wanted = rec.pendingWindowSize;
+    rec.pendingWindowSize = QSize();
+    setWindowSize(rec, w, wanted.width(), wanted.height());
+}
+
 void applyFixedSize(WindowRecord& rec)
 {
     QWidget* w = rec.widget.data();
@@ -743,7 +784,7 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect)
         return TRUE;
     }
     if (w->isWindow())
-        *rect = toRect(w->frameGeometry());
+        *rect = toRect(outerGeometry(*rec, w));
     else
         *rect = toRect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
     return TRUE;
@@ -775,12 +816,10 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
     width = std::max(0, width);
     height = std::max(0, height);
     if (w->isWindow()) {
-        int l, t, r, b;
-        frameMargins(w, l, t, r, b);
-        QSize client(std::max(1, width - l - r), std::max(1, height - t - b));
-        if (!(rec->style.load() & WS_THICKFRAME))
-            w->setFixedSize(client);
-        w->resize(client);
+        // Until the window manager frames a window that has not been shown, its frame is
+        // unknown: the size asked for then counts as the client's until the frame comes.
+        rec->pendingWindowSize = !w->isVisible() && !hasFrame(w) ? QSize(width, height) : QSize();
+        setWindowSize(*rec, w, width, height);
         w->move(x, y); // a top-level move places the frame
     } else {
         w->setGeometry(x, y, width, height);
@@ -897,13 +936,13 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
             wp.showCmd = SW_SHOWMINIMIZED;
         else if (max)
             wp.showCmd = SW_SHOWMAXIMIZED;
-        QRect normal = (min || max) ? w->normalGeometry() : w->geometry();
-        if (normal.isEmpty())
-            normal = w->geometry();
-        int l, t, r, b;
-        frameMargins(w, l, t, r, b);
-        wp.rcNormalPosition = RECT{normal.x() - l, normal.y() - t, normal.x() + normal.width() + r,
-                                   normal.y() + normal.height() + b};
+        QRect normal = outerGeometry(*rec, w);
+        if ((min || max) && !w->normalGeometry().isEmpty()) {
+            int l, t, r, b;
+            frameMargins(w, l, t, r, b);
+            normal = w->normalGeometry().adjusted(-l, -t, r, b);
+        }
+        wp.rcNormalPosition = toRect(normal);
     } else if (w) {
         QPoint p = w->pos();
         wp.rcNormalPosition = RECT{p.x(), p.y(), p.x() + w->width(), p.y() + w->height()};

@@ -42,6 +42,9 @@ void queryMinMaxInfo(WindowRecord& record);
 void applyFixedSize(WindowRecord& record);
 // The frame that the window manager adds around a top-level widget's client area.
 void frameMargins(const QWidget* widget, int& left, int& top, int& right, int& bottom);
+// Gives a top-level window the window size asked for before its frame was known, now that the
+// window manager has framed it; called when it moves or shows.
+void settleFrame(WindowRecord& record);
 // Starts moving a window's top-level window with the mouse (HTCAPTION, SC_MOVE).
 void beginCaptionMove(HWND hwnd);
 // The window that the thread made active last (our own notion, for platforms that activate

@@ -79,6 +79,9 @@ struct WindowRecord
     int knownState = 0;       // the Qt::WindowStates last seen, so that echoes are not news
     bool dragging = false;    // a caption drag that the platform performs itself
     QPoint dragOffset;
+    // The window size (frame included) last asked of a top-level window while the window
+    // manager had not framed it yet; settleFrame() applies it once the frame is known.
+    QSize pendingWindowSize;
     std::unique_ptr<DialogState> dialog;
     HANDLE image = nullptr; // STM_SETIMAGE / BM_SETIMAGE
     UINT imageType = 0;

@@ -7,11 +7,11 @@
 #   run_e2e.sh <test program> <arguments...>
 set -u
 missing=()
-for tool in Xvfb trayer xdotool xwininfo; do
+for tool in Xvfb trayer openbox xdotool xwininfo xprop; do
     command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if ((${#missing[@]})); then
-    echo "SKIPPED: the end-to-end test needs ${missing[*]} (Debian packages xvfb, trayer, xdotool, x11-utils)."
+    echo "SKIPPED: the end-to-end test needs ${missing[*]} (Debian packages xvfb, trayer, openbox, xdotool, x11-utils)."
     exit 77
 fi
 

@@ -65,6 +65,13 @@ std::string run(const std::string& command)
     return out;
 }
 
+// Where the search path finds `tool`.
+std::string toolPath(const std::string& tool)
+{
+    const std::string found = run("command -v " + tool);
+    return found.substr(0, found.find('\n'));
+}
+
 class Process
 {
 public:
@@ -605,9 +612,9 @@ protected:
         rememberProfiles();
         ::unsetenv("QALSIM_CONTROL");
 
-        m_trayHost = std::make_unique<Process>(std::vector<std::string>{
-            run("command -v trayer").substr(0, run("command -v trayer").find('\n')), "--edge", "bottom",
-            "--align", "right", "--widthtype", "request", "--height", "24"});
+        m_trayHost = std::make_unique<Process>(
+            std::vector<std::string>{toolPath("trayer"), "--edge", "bottom", "--align", "right",
+                                     "--widthtype", "request", "--height", "24"});
         ASSERT_TRUE(eventually([] { return panel().has_value(); })) << "the tray host did not start";
     }
 
@@ -615,6 +622,7 @@ protected:
     {
         m_kiv.reset();
         m_trayHost.reset();
+        m_windowManager.reset();
         fs::remove_all(m_root);
     }
 
@@ -630,6 +638,7 @@ protected:
 
     fs::path m_root;
     std::unique_ptr<Process> m_trayHost;
+    std::unique_ptr<Process> m_windowManager;
     std::unique_ptr<Process> m_kiv;
 };
 
@@ -807,6 +816,47 @@ TEST_F(MainWindowEndToEnd, ListsShowTheScanAndTheAdaptersProfilesAndSortByAClick
     EXPECT_LT(channelArrow.x, top.modeX);
     EXPECT_TRUE(shows(profiles, profilesInOrder)) << "the profile list keeps the adapter's order";
 
+    EXPECT_EQ(kivctl("exit"), 0);
+    EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
+}
+
+// Under a window manager the frame is the manager's: the size that Kiv keeps at its end is the
+// framed window's, and at the next start the window inside the frame gets its own size back,
+// not one grown by the frame.
+TEST_F(MainWindowEndToEnd, RestartUnderAWindowManagerKeepsTheWindowsSize)
+{
+    m_windowManager = std::make_unique<Process>(std::vector<std::string>{toolPath("openbox")});
+    ASSERT_TRUE(eventually([] {
+        return run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
+    })) << "the window manager did not start";
+    auto framedWindow = [] {
+        const auto w = mainWindow();
+        const bool framed = w && run("xprop -id " + w->id + " _NET_FRAME_EXTENTS 2>/dev/null").find(" = ") !=
+                                     std::string::npos;
+        return framed ? w : std::nullopt;
+    };
+
+    startKiv();
+    ASSERT_TRUE(eventually([&] { return framedWindow().has_value(); })) << "the window was not framed";
+    const XWindow first = *framedWindow();
+    ASSERT_EQ(kivctl("exit"), 0);
+    ASSERT_EQ(m_kiv->wait(15s), std::optional<int>(0));
+
+    startKiv();
+    ASSERT_TRUE(eventually([&] { return framedWindow().has_value(); })) << "the window was not framed again";
+    // The manager may still be settling the frame: the size must come to the first one's.
+    const bool same = eventually(
+        [&] {
+            const auto again = framedWindow();
+            return again && again->width == first.width && again->height == first.height &&
+                   again->x == first.x && again->y == first.y;
+        },
+        3s);
+    const auto again = framedWindow();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_TRUE(same) << "first " << first.width << "x" << first.height << "+" << first.x << "+" << first.y
+                      << ", then " << again->width << "x" << again->height << "+" << again->x << "+"
+                      << again->y;
     EXPECT_EQ(kivctl("exit"), 0);
     EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
 }
