@@ -31,6 +31,8 @@ function(kiv_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE kiv_warnings ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # Helpers that tests of more than one layer use live in tests/support.
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
     # The environment comes through env(1) as the tests' launcher, so that it holds for the
     # discovery run too and reaches every case whole (a list-valued ENVIRONMENT property does
     # not survive test discovery).

@@ -138,7 +138,7 @@ TEST_F(DibPictureTest, DrawStretchesThePictureOverTheRectangle)
         for (int x = 0; x < 8; ++x) {
             const bool inside = x >= 1 && x < 7 && y >= 1 && y < 5;
             const COLORREF want = inside ? colour32((x - 1) / 2, (y - 1) / 2) : background;
-            EXPECT_EQ(canvas.at(x, y), want) << x << "," << y;
+            EXPECT_EQ(canvas.pixel(x, y), want) << x << "," << y;
         }
     }
 }
@@ -151,7 +151,7 @@ TEST_F(DibPictureTest, EmptyPictureDrawsNothing)
     dc.Attach(canvas.dc());
     CDibPicture().Draw(&dc, RECT{0, 0, 4, 4});
     dc.Detach();
-    EXPECT_EQ(canvas.at(2, 2), background);
+    EXPECT_EQ(canvas.pixel(2, 2), background);
 }
 
 } // namespace

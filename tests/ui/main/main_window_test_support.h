@@ -2,6 +2,7 @@
 // What the main window's tests share: the toolkit running for the whole program, the test
 // resource modules, the colours of their pictures (resources/make_pictures.py) and pixel readers.
 
+#include "Canvas.h"
 #include "ResourceModuleScope.h"
 
 #include "platform/Gdi.h"
@@ -45,46 +46,14 @@ constexpr COLORREF kLessColour = RGB(200, 100, 0);
 constexpr COLORREF kMoreColour = RGB(0, 100, 200);
 constexpr COLORREF kBackground = RGB(255, 255, 255);
 
-// A white 32-bit surface of its own to draw on and read back.
-class Surface
-{
-public:
-    Surface(int width, int height)
-    {
-        HDC screen = GetDC(nullptr);
-        m_dc = CreateCompatibleDC(screen);
-        m_bitmap = CreateCompatibleBitmap(screen, width, height);
-        ReleaseDC(nullptr, screen);
-        m_previous = SelectObject(m_dc, m_bitmap);
-        const RECT all{0, 0, width, height};
-        HBRUSH white = CreateSolidBrush(kBackground);
-        FillRect(m_dc, &all, white);
-        DeleteObject(white);
-    }
-    ~Surface()
-    {
-        SelectObject(m_dc, m_previous);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-
-    HDC dc() const { return m_dc; }
-    COLORREF pixel(int x, int y) const { return GetPixel(m_dc, x, y); }
-
-private:
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HBITMAP m_previous = nullptr;
-};
+using test_support::Canvas;
 
 // The colour in the middle of an icon drawn at 16 × 16.
 inline COLORREF iconColour(HICON icon)
 {
-    Surface surface(16, 16);
-    DrawIconEx(surface.dc(), 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
-    return surface.pixel(8, 8);
+    Canvas canvas(16, 16, kBackground);
+    DrawIconEx(canvas.dc(), 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
+    return canvas.pixel(8, 8);
 }
 
 } // namespace main_window_test

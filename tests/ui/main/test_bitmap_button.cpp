@@ -63,7 +63,7 @@ protected:
     void TearDown() override { m_parent.DestroyWindow(); }
 
     // Draws the button for `state` onto a white 40 × 30 surface at (3, 2), the up bitmap's size.
-    COLORREF drawn(CBitmapButton2& button, UINT state, Surface& surface)
+    COLORREF drawn(CBitmapButton2& button, UINT state, Canvas& surface)
     {
         DRAWITEMSTRUCT item{};
         item.CtlType = ODT_BUTTON;
@@ -78,7 +78,7 @@ protected:
     }
     COLORREF drawn(CBitmapButton2& button, UINT state)
     {
-        Surface surface(40, 30);
+        Canvas surface(40, 30, kBackground);
         return drawn(button, state, surface);
     }
 
@@ -152,7 +152,7 @@ TEST_F(BitmapButtonTest, OnlyTheBitmapIsDrawnIntoTheItemRectangle)
 {
     CBitmapButton2 button;
     button.LoadBitmaps("GOU", "GOD", "GOF", "GOX", true);
-    Surface surface(40, 30);
+    Canvas surface(40, 30, kBackground);
     drawn(button, ODS_FOCUS, surface);
     EXPECT_EQ(surface.pixel(3, 2), kFocusedColour);
     EXPECT_EQ(surface.pixel(26, 19), kFocusedColour);
@@ -239,7 +239,7 @@ TEST_F(BitmapButtonTest, TheParentsOwnerDrawRequestReachesTheButton)
 {
     CBitmapButton2 button;
     ASSERT_TRUE(button.AutoLoad(kButtonId, &m_parent));
-    Surface surface(40, 30);
+    Canvas surface(40, 30, kBackground);
     DRAWITEMSTRUCT item{};
     item.CtlType = ODT_BUTTON;
     item.CtlID = kButtonId;

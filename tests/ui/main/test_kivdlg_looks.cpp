@@ -2,6 +2,7 @@
 // away and back, and the skinned look's shaped window on its background picture; the layout of
 // both templates; and the window that is dragged by its whole surface.
 
+#include "Canvas.h"
 #include "kivdlg_test_fixture.h"
 
 #include "platform/BitmapApi.h"
@@ -15,41 +16,12 @@
 namespace {
 
 using kivdlg_test::MainDialogTest;
+using test_support::Canvas;
 
 ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new kivdlg_test::Environment);
 
 constexpr UINT kSkinnedTemplate = 140;
-
-// A memory surface of its own to draw on and read back.
-class Surface
-{
-public:
-    Surface(int width, int height)
-    {
-        HDC screen = GetDC(nullptr);
-        m_dc = CreateCompatibleDC(screen);
-        m_bitmap = CreateCompatibleBitmap(screen, width, height);
-        ReleaseDC(nullptr, screen);
-        m_previous = SelectObject(m_dc, m_bitmap);
-    }
-    ~Surface()
-    {
-        SelectObject(m_dc, m_previous);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-
-    HDC dc() const { return m_dc; }
-    COLORREF pixel(int x, int y) const { return GetPixel(m_dc, x, y); }
-
-private:
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HBITMAP m_previous = nullptr;
-};
 
 // A pixel of a bitmap of the resource library, as loaded for the details button.
 COLORREF resourcePixel(const char* name, int x, int y)
@@ -57,7 +29,7 @@ COLORREF resourcePixel(const char* name, int x, int y)
     const auto bitmap =
         static_cast<HBITMAP>(LoadImage(AfxGetResourceHandle(), name, IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
     EXPECT_NE(bitmap, nullptr) << name;
-    Surface surface(1, 1);
+    Canvas surface(1, 1);
     HDC dc = CreateCompatibleDC(surface.dc());
     HBITMAP previous = SelectObject(dc, bitmap);
     const COLORREF colour = GetPixel(dc, x, y);
@@ -76,7 +48,7 @@ COLORREF detailsButtonPixel(CKivDlg& dlg, int x, int y)
     if (button == nullptr) {
         return CLR_INVALID;
     }
-    Surface surface(60, 18);
+    Canvas surface(60, 18);
     DRAWITEMSTRUCT item{};
     item.CtlType = ODT_BUTTON;
     item.CtlID = CKivDlg::kDetailsButton;
@@ -175,7 +147,7 @@ TEST_F(MainDialogTest, TheSkinnedWindowIsCutToItsPictureAndHasNoFold)
 TEST_F(MainDialogTest, TheSkinnedBackgroundIsDrawnWhenTheWindowIsErased)
 {
     CKivDlg& dlg = open(kSkinnedTemplate);
-    Surface surface(520, 400);
+    Canvas surface(520, 400);
     EXPECT_EQ(dlg.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(surface.dc()), 0), 1);
 
     const auto background = ::LoadBitmap(AfxGetResourceHandle(), ResourceName(CKivDlg::kBackgroundBitmap));
