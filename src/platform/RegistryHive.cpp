@@ -1,45 +1,22 @@
 #include "RegistryHive.h"
 
+#include "common/HexDigits.h"
+
 #include "platform/Registry.h"
 
 #include <cstdio>
 
 namespace {
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// The byte written as two hexadecimal digits at text[pos], or -1 when two digits are not there.
-int hexPair(const std::string& text, std::size_t pos)
-{
-    if (pos + 2 > text.size()) {
-        return -1;
-    }
-    const int high = hexDigit(text[pos]);
-    const int low = hexDigit(text[pos + 1]);
-    return high < 0 || low < 0 ? -1 : high * 16 + low;
-}
-
 // text[begin, end) as a hexadecimal number; false when any of it is not a digit.
 bool parseHexNumber(const std::string& text, std::size_t begin, std::size_t end, unsigned& number)
 {
     number = 0;
     for (std::size_t i = begin; i < end; ++i) {
-        if (hexDigit(text[i]) < 0) {
+        if (hexText::digit(text[i]) < 0) {
             return false;
         }
-        number = number * 16 + static_cast<unsigned>(hexDigit(text[i]));
+        number = number * 16 + static_cast<unsigned>(hexText::digit(text[i]));
     }
     return true;
 }
@@ -79,7 +56,7 @@ bool unescapeKeyName(const std::string& text, std::string& out)
             out += text[i];
             continue;
         }
-        const int byte = hexPair(text, i + 1);
+        const int byte = hexText::pair(text, i + 1);
         if (byte < 0) {
             return false;
         }
@@ -159,7 +136,7 @@ bool unquote(const std::string& text, std::size_t& pos, std::string& out)
             out += '\t';
             break;
         case 'x': {
-            const int byte = hexPair(text, pos + 1);
+            const int byte = hexText::pair(text, pos + 1);
             if (byte < 0) {
                 return false;
             }
@@ -194,7 +171,7 @@ bool parseHexList(const std::string& text, std::vector<BYTE>& data)
     }
     std::size_t pos = 0;
     for (;;) {
-        const int byte = hexPair(text, pos);
+        const int byte = hexText::pair(text, pos);
         if (byte < 0) {
             return false;
         }

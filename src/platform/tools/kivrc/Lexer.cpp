@@ -1,26 +1,9 @@
 #include "Lexer.h"
 
+#include "HexDigits.h"
 #include "KrcError.h"
 
 #include <cctype>
-
-namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
 
 std::vector<Token> Lexer::tokenize(const std::string& source)
 {
@@ -76,12 +59,11 @@ std::vector<Token> Lexer::tokenize(const std::string& source)
                     token.text += '\0';
                     break;
                 case 'x': {
-                    const int hi = i < n ? hexValue(source[i]) : -1;
-                    const int lo = i + 1 < n ? hexValue(source[i + 1]) : -1;
-                    if (hi < 0 || lo < 0) {
+                    const int byte = hexText::pair(source, i);
+                    if (byte < 0) {
                         throw KrcError(line, "\\x needs two hexadecimal digits");
                     }
-                    token.text += static_cast<char>(hi * 16 + lo);
+                    token.text += static_cast<char>(byte);
                     i += 2;
                     break;
                 }
