@@ -46,6 +46,17 @@ int listFormat(int headerFormat)
     return headerFormat & (HDF_JUSTIFYMASK | HDF_IMAGE | HDF_BITMAP_ON_RIGHT);
 }
 
+// The fields that inserting and changing a column take alike from the record.
+void takeColumnFields(const LVCOLUMN& info, ListColumn& column)
+{
+    if (info.mask & LVCF_TEXT)
+        column.text = textOf(info.pszText);
+    if (info.mask & LVCF_SUBITEM)
+        column.subItem = info.iSubItem;
+    if (info.mask & LVCF_IMAGE)
+        column.image = info.iImage;
+}
+
 LRESULT insertColumn(ListViewWidget& list, int at, const LVCOLUMN* info)
 {
     if (!info || at < 0)
@@ -53,12 +64,7 @@ LRESULT insertColumn(ListViewWidget& list, int at, const LVCOLUMN* info)
     const bool first = std::min(at, list.listModel()->columns()) == 0;
     ListColumn column;
     column.format = headerFormat((info->mask & LVCF_FMT) ? info->fmt : LVCFMT_LEFT, first);
-    if (info->mask & LVCF_TEXT)
-        column.text = textOf(info->pszText);
-    if (info->mask & LVCF_SUBITEM)
-        column.subItem = info->iSubItem;
-    if (info->mask & LVCF_IMAGE)
-        column.image = info->iImage;
+    takeColumnFields(*info, column);
     int width = (info->mask & LVCF_WIDTH) ? std::max(0, info->cx) : -1;
     int order = (info->mask & LVCF_ORDER) ? std::max(0, info->iOrder) : -1;
     return list.insertColumn(at, std::move(column), width, order);
@@ -75,12 +81,7 @@ BOOL setColumn(ListViewWidget& list, int index, const LVCOLUMN* info)
         const int kept = column.format & (HDF_BITMAP | HDF_SORTUP | HDF_SORTDOWN | HDF_OWNERDRAW);
         column.format = headerFormat(info->fmt, index == 0) | kept;
     }
-    if (info->mask & LVCF_TEXT)
-        column.text = textOf(info->pszText);
-    if (info->mask & LVCF_SUBITEM)
-        column.subItem = info->iSubItem;
-    if (info->mask & LVCF_IMAGE)
-        column.image = info->iImage;
+    takeColumnFields(*info, column);
     list.setColumn(index, column);
     if (info->mask & LVCF_WIDTH)
         list.setColumnWidth(index, std::max(0, info->cx));
