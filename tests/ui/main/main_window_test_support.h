@@ -5,11 +5,17 @@
 #include "Canvas.h"
 #include "ResourceModuleScope.h"
 
+#include "app/QalapiError.h"
+#include "platform/Exceptions.h"
 #include "platform/Gdi.h"
 #include "platform/MessageQueue.h"
 #include "platform/WinApp.h"
 
+#include "qalapi_sim.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace main_window_test {
 
@@ -55,5 +61,57 @@ inline COLORREF iconColour(HICON icon)
     DrawIconEx(canvas.dc(), 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
     return canvas.pixel(8, 8);
 }
+
+// Did `call` raise the resource exception, the one a missing string or picture raises?
+template <typename Call>
+::testing::AssertionResult raisesResourceException(Call&& call)
+{
+    try {
+        call();
+    } catch (CException* e) {
+        const bool resource = e->IsKindOf(RUNTIME_CLASS(CResourceException));
+        e->Delete();
+        if (resource) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "an exception of another kind";
+    }
+    return ::testing::AssertionFailure() << "no exception";
+}
+
+// Did `call` raise the library's error with `status`?
+template <typename Call>
+::testing::AssertionResult raisesQalapiStatus(std::int32_t status, Call&& call)
+{
+    try {
+        call();
+    } catch (const vekutils::qalapi_error& e) {
+        if (e.status() == status) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "status " << e.status() << " instead of " << status;
+    }
+    return ::testing::AssertionFailure() << "no exception";
+}
+
+// A freshly reset simulated adapter, opened for the test; `Base` is the rest of the fixture.
+template <typename Base = ::testing::Test>
+class AdapterTest : public Base
+{
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS);
+        ASSERT_EQ(qalOpenAdapter(0, &m_adapter), eQALAPI_STATUS_SUCCESS);
+    }
+    void TearDown() override
+    {
+        qalSimReset();
+        Base::TearDown();
+    }
+
+    std::uint32_t m_adapter = 0;
+};
 
 } // namespace main_window_test

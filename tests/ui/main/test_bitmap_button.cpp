@@ -182,13 +182,8 @@ TEST_F(BitmapButtonTest, AMissingBitmapRaisesAndKeepsTheOnesLoadedBeforeIt)
 {
     InspectedButton button;
     button.LoadBitmaps("MOREU", "MORED", "MOREF", "MOREX", true);
-    try {
-        button.LoadBitmaps("HALFU", "HALFD", "HALFF", "HALFX", true);
-        FAIL() << "no exception";
-    } catch (CException* e) {
-        EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CResourceException)));
-        e->Delete();
-    }
+    EXPECT_TRUE(
+        raisesResourceException([&button] { button.LoadBitmaps("HALFU", "HALFD", "HALFF", "HALFX", true); }));
     EXPECT_EQ(colourOf(button.up()), kUpColour);
     EXPECT_EQ(colourOf(button.pressed()), kPressedColour);
     EXPECT_EQ(button.focused().GetSafeHandle(), nullptr);

@@ -157,27 +157,10 @@ TEST_F(ConnectionInfoTest, NamesEndAtTheirFirstZeroOrAtTheirFieldsEnd)
 TEST(ConnectionInfoResources, AMissingStringRaisesTheResourceException)
 {
     ResourceModuleScope resources(kOverrideResources);
-    try {
-        connNfyFromRecord(RecordBuilder().record());
-        FAIL() << "no exception";
-    } catch (CException* e) {
-        EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CResourceException)));
-        e->Delete();
-    }
+    EXPECT_TRUE(raisesResourceException([] { connNfyFromRecord(RecordBuilder().record()); }));
 }
 
-class ConnectionQueryTest : public ConnectionInfoTest
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS);
-        ASSERT_EQ(qalOpenAdapter(0, &m_adapter), eQALAPI_STATUS_SUCCESS);
-    }
-    void TearDown() override { qalSimReset(); }
-
-    std::uint32_t m_adapter = 0;
-};
+using ConnectionQueryTest = AdapterTest<ConnectionInfoTest>;
 
 TEST_F(ConnectionQueryTest, NotConnectedGivesEveryTextEmpty)
 {
@@ -222,12 +205,7 @@ TEST_F(ConnectionQueryTest, TheRecordIsZeroedBeforeEveryCallAndFailuresRaise)
     ASSERT_TRUE(readConnectionRecord(m_adapter, record));
     EXPECT_EQ(record, ConnectionRecord{});
 
-    try {
-        queryConnectionNfy(m_adapter);
-        FAIL() << "no exception";
-    } catch (const vekutils::qalapi_error& e) {
-        EXPECT_EQ(e.status(), eQALAPI_STATUS_FAILURE);
-    }
+    EXPECT_TRUE(raisesQalapiStatus(eQALAPI_STATUS_FAILURE, [this] { queryConnectionNfy(m_adapter); }));
 }
 
 } // namespace

@@ -54,13 +54,7 @@ TEST(FormatByteCount, AMissingUnitRaisesTheResourceExceptionButBytesNeedNone)
     ResourceModuleScope resources(kBareResources);
     EXPECT_EQ(FormatByteCount(1023), "1023 Bytes");
     for (const std::uint64_t count : {std::uint64_t{1024}, std::uint64_t{1} << 20, std::uint64_t{1} << 30}) {
-        try {
-            FormatByteCount(count);
-            ADD_FAILURE() << "no exception for " << count;
-        } catch (CException* e) {
-            EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CResourceException)));
-            e->Delete();
-        }
+        EXPECT_TRUE(raisesResourceException([count] { FormatByteCount(count); })) << count;
     }
 }
 
@@ -100,12 +94,9 @@ class StatisticsTest : public ::testing::Test
 protected:
     static void expectRefused(const std::vector<std::uint8_t>& buffer)
     {
-        try {
-            statsNfyFromBuffer(buffer.data(), buffer.size());
-            ADD_FAILURE() << "no exception for " << buffer.size() << " bytes";
-        } catch (const vekutils::qalapi_error& e) {
-            EXPECT_EQ(e.status(), eQALAPI_STATUS_INVALID_OUTPUT_BUFFER_SIZE);
-        }
+        EXPECT_TRUE(raisesQalapiStatus(eQALAPI_STATUS_INVALID_OUTPUT_BUFFER_SIZE,
+                                       [&buffer] { statsNfyFromBuffer(buffer.data(), buffer.size()); }))
+            << buffer.size() << " bytes";
     }
 
     ResourceModuleScope m_resources{kResources};
@@ -140,18 +131,7 @@ TEST_F(StatisticsTest, ABufferShorterThanItsLengthsClaimIsNotReadPast)
     expectRefused(StatsBuffer().record(22, 8, 1).record(55, 0, 0).bytes());
 }
 
-class StatisticsQueryTest : public StatisticsTest
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS);
-        ASSERT_EQ(qalOpenAdapter(0, &m_adapter), eQALAPI_STATUS_SUCCESS);
-    }
-    void TearDown() override { qalSimReset(); }
-
-    std::uint32_t m_adapter = 0;
-};
+using StatisticsQueryTest = AdapterTest<StatisticsTest>;
 
 TEST_F(StatisticsQueryTest, TheLibrarysCountersAreAskedForInTwoCalls)
 {
@@ -176,22 +156,14 @@ TEST_F(StatisticsQueryTest, OnlyTheSecondCallsStatusCounts)
     // The sizing call's failure is ignored; with no size learnt, the reading call fails.
     const std::int32_t sizingFails = eQALAPI_STATUS_FAILURE;
     ASSERT_EQ(qalSimScriptStatuses("qalGetStats", &sizingFails, 1), eQALAPI_STATUS_SUCCESS);
-    try {
-        queryStatisticsNfy(m_adapter);
-        FAIL() << "no exception";
-    } catch (const vekutils::qalapi_error& e) {
-        EXPECT_EQ(e.status(), eQALAPI_STATUS_INVALID_OUTPUT_BUFFER_SIZE);
-    }
+    EXPECT_TRUE(raisesQalapiStatus(eQALAPI_STATUS_INVALID_OUTPUT_BUFFER_SIZE,
+                                   [this] { queryStatisticsNfy(m_adapter); }));
 
     const std::int32_t readingFails[] = {eQALAPI_STATUS_INVALID_OUTPUT_BUFFER_SIZE,
                                          eQALAPI_STATUS_ADAPTER_NOT_OPEN};
     ASSERT_EQ(qalSimScriptStatuses("qalGetStats", readingFails, 2), eQALAPI_STATUS_SUCCESS);
-    try {
-        queryStatisticsNfy(m_adapter);
-        FAIL() << "no exception";
-    } catch (const vekutils::qalapi_error& e) {
-        EXPECT_EQ(e.status(), eQALAPI_STATUS_ADAPTER_NOT_OPEN);
-    }
+    EXPECT_TRUE(
+        raisesQalapiStatus(eQALAPI_STATUS_ADAPTER_NOT_OPEN, [this] { queryStatisticsNfy(m_adapter); }));
 }
 
 } // namespace

@@ -21,13 +21,7 @@ TEST(TrayMenu, AMissingRadioTextRaisesTheResourceExceptionAndLeavesTheMenu)
     HMENU popup = CreatePopupMenu();
     AppendMenu(popup, MF_STRING, ID_TRAY_SHOW, "Show");
     AppendMenu(popup, MF_STRING, ID_RADIO_ON, "Radio");
-    try {
-        PrepareTrayMenu(popup, true, false);
-        FAIL() << "no exception";
-    } catch (CException* e) {
-        EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CResourceException)));
-        e->Delete();
-    }
+    EXPECT_TRUE(raisesResourceException([popup] { PrepareTrayMenu(popup, true, false); }));
     EXPECT_EQ(GetMenuItemID(popup, 1), ID_RADIO_ON);
     EXPECT_EQ(GetMenuState(popup, ID_TRAY_SHOW, MF_BYCOMMAND) & MF_GRAYED, 0u) << "nothing greyed yet";
     DestroyMenu(popup);

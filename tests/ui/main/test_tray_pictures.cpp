@@ -62,13 +62,7 @@ TEST(TrayPicturesLoad, APictureWithoutAnyIconRaisesTheResourceException)
 {
     ResourceModuleScope resources(kBareResources);
     CTrayPictures pictures;
-    try {
-        pictures.load();
-        FAIL() << "no exception";
-    } catch (CException* e) {
-        EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CResourceException)));
-        e->Delete();
-    }
+    EXPECT_TRUE(raisesResourceException([&pictures] { pictures.load(); }));
     EXPECT_EQ(pictures.icon(Picture::GoodSignal), nullptr);
 }
 
@@ -89,16 +83,14 @@ TEST(TrayPicturesChoice, TheSignalThresholdsAreStrict)
     }
 }
 
-class TrayPicturesStateTest : public ::testing::Test
+class TrayPicturesStateTest : public AdapterTest<>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS);
-        ASSERT_EQ(qalOpenAdapter(0, &m_adapter), eQALAPI_STATUS_SUCCESS);
+        ASSERT_NO_FATAL_FAILURE(AdapterTest::SetUp());
         qalSimClearCalls();
     }
-    void TearDown() override { qalSimReset(); }
 
     // A network of its own, with a profile the adapter joins it by, at `signal`.
     static void connectAt(int signal)
@@ -112,8 +104,6 @@ protected:
             << error;
         qalSimAdvanceTime(2000);
     }
-
-    std::uint32_t m_adapter = 0;
 };
 
 TEST_F(TrayPicturesStateTest, WithoutASessionOrWithTheRadioOffTheLibraryIsNotAsked)
@@ -139,12 +129,8 @@ TEST_F(TrayPicturesStateTest, NotConnectedAndFailingQueries)
 
     const std::int32_t failure = eQALAPI_STATUS_ADAPTER_NOT_OPEN;
     ASSERT_EQ(qalSimScriptStatuses("qalGetConnectionState", &failure, 1), eQALAPI_STATUS_SUCCESS);
-    try {
-        CTrayPictures::forState(true, true, m_adapter);
-        FAIL() << "no exception";
-    } catch (const vekutils::qalapi_error& e) {
-        EXPECT_EQ(e.status(), eQALAPI_STATUS_ADAPTER_NOT_OPEN);
-    }
+    EXPECT_TRUE(raisesQalapiStatus(eQALAPI_STATUS_ADAPTER_NOT_OPEN,
+                                   [this] { CTrayPictures::forState(true, true, m_adapter); }));
 }
 
 } // namespace
