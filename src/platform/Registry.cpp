@@ -65,6 +65,17 @@ bool resolve(HKEY key, OpenKey& out)
     return true;
 }
 
+// The first steps of opening and of creating a key: no handle comes back until the call
+// succeeds, and `key` must be a key that is open.
+LSTATUS beginOpen(HKEY key, HKEY* result, OpenKey& base)
+{
+    if (result == nullptr) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    *result = nullptr;
+    return resolve(key, base) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
 // Splits "a\b\c" below `base`. A single trailing backslash is allowed; other empty names are not.
 DWORD appendPath(std::vector<std::string>& path, const char* subKey)
 {
@@ -98,13 +109,9 @@ std::string valueNameOf(const char* name)
 
 LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, DWORD /*options*/, REGSAM access, HKEY* result)
 {
-    if (result == nullptr) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    *result = nullptr;
     OpenKey base;
-    if (!resolve(key, base)) {
-        return ERROR_INVALID_HANDLE;
+    if (const LSTATUS error = beginOpen(key, result, base); error != ERROR_SUCCESS) {
+        return error;
     }
     const REGSAM rights = specificRights(access);
     if (base.hive == Hive::LocalMachine && (rights & kWriteRights) != 0) {
@@ -133,13 +140,9 @@ LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, DWORD /*reserved*/, char* /
                        DWORD /*options*/, REGSAM access, const SECURITY_ATTRIBUTES* /*security*/,
                        HKEY* result, DWORD* disposition)
 {
-    if (result == nullptr) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    *result = nullptr;
     OpenKey base;
-    if (!resolve(key, base)) {
-        return ERROR_INVALID_HANDLE;
+    if (const LSTATUS error = beginOpen(key, result, base); error != ERROR_SUCCESS) {
+        return error;
     }
     const REGSAM rights = specificRights(access);
     std::vector<std::string> path = base.path;
