@@ -173,9 +173,14 @@ TEST(GdiDc, StretchDIBitsStretchesTwiceInBothOrders)
         Canvas canvas;
         ASSERT_EQ(StretchDIBits(canvas.dc, 1, 1, 6, 4, 0, 0, 3, 2, bits, info.get(), DIB_RGB_COLORS, SRCCOPY),
                   2);
-        for (int y = 0; y < 4; ++y)
+        for (int y = 0; y < 4; ++y) {
+            // The row is picked into a pointer first: GCC 12 with -fsanitize=undefined turns
+            // (y < 2 ? top : bottom)[x / 2] into y < 2 ? top[i] : bottom[i] with one saved index that
+            // only the first arm computes, so the second arm reads a stale one.
+            const QRgb* want = y < 2 ? top : bottom;
             for (int x = 0; x < 6; ++x)
-                ASSERT_EQ(canvas.image.pixel(1 + x, 1 + y), (y < 2 ? top : bottom)[x / 2]) << x << ", " << y;
+                ASSERT_EQ(canvas.image.pixel(1 + x, 1 + y), want[x / 2]) << x << ", " << y;
+        }
         EXPECT_EQ(canvas.image.pixel(7, 1), rgb(90, 90, 90));
         EXPECT_EQ(canvas.image.pixel(1, 5), rgb(90, 90, 90));
 
