@@ -18,20 +18,6 @@ using qalsim::Library;
 
 namespace {
 
-template <typename Body>
-int32_t runBody(Body&& body)
-{
-    try {
-        return body();
-    } catch (const ApiError& e) {
-        return e.status();
-    } catch (const std::bad_alloc&) {
-        return eQALAPI_STATUS_RESOURCES;
-    } catch (...) {
-        return eQALAPI_STATUS_FAILURE;
-    }
-}
-
 // describe gives the arguments as text; it runs only while calls are recorded, before the body,
 // so that in/out values show as they came in.
 template <typename Describe, typename Body>
@@ -47,7 +33,7 @@ int32_t guarded(const char* function, std::initializer_list<uint64_t> args, Desc
         if (recording)
             text = std::string(function) + "(" + describe() + ")";
         const auto scripted = library.script().next(function);
-        const int32_t result = scripted ? *scripted : runBody(body);
+        const int32_t result = scripted ? *scripted : qalsim::statusOf(body);
         if (recording)
             library.log().add(
                 {function, result, std::vector<uint64_t>(args), library.now(), std::move(text)});

@@ -19,20 +19,17 @@ namespace {
 template <typename Body>
 int32_t control(Body&& body)
 {
-    try {
-        Library& library = Library::instance();
-        library.ensureTestMode();
-        body(library);
-        return eQALAPI_STATUS_SUCCESS;
-    } catch (const ApiError& e) {
-        return e.status();
-    } catch (const std::bad_alloc&) {
-        return eQALAPI_STATUS_RESOURCES;
-    } catch (const std::invalid_argument&) {
-        return eQALAPI_STATUS_INVALID_PARM;
-    } catch (...) {
-        return eQALAPI_STATUS_FAILURE;
-    }
+    return qalsim::statusOf([&]() -> int32_t {
+        try {
+            Library& library = Library::instance();
+            library.ensureTestMode();
+            body(library);
+            return eQALAPI_STATUS_SUCCESS;
+        } catch (const std::invalid_argument&) {
+            // A test-control argument that makes no sense, such as an answer for an unknown function.
+            return eQALAPI_STATUS_INVALID_PARM;
+        }
+    });
 }
 
 void copyText(const std::string& text, char* out, uint32_t size)
