@@ -1,6 +1,7 @@
 #include "ScenarioLoader.h"
 
 #include "ApiError.h"
+#include "ByteText.h"
 #include "ProfileMemory.h"
 #include "Random.h"
 #include "StatusNames.h"
@@ -167,20 +168,30 @@ MacAddress mac(const json::Value& v, const std::string& what)
     }
 }
 
+// Each two characters of `digits` (an even number of them) as one byte; nothing when any of
+// them is not a hexadecimal digit.
+std::optional<std::vector<uint8_t>> hexPairs(std::string_view digits)
+{
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
+        const int high = bytes::hexDigitValue(digits[i]);
+        const int low = bytes::hexDigitValue(digits[i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        out.push_back(static_cast<uint8_t>(high * 16 + low));
+    }
+    return out;
+}
+
 std::vector<uint8_t> hexBytes(const json::Value& v, const std::string& what)
 {
     const std::string& s = text(v, what);
-    std::vector<uint8_t> out;
     if (s.size() % 2 != 0)
         fault(v, what + " must be an even number of hexadecimal digits");
-    for (size_t i = 0; i < s.size(); i += 2) {
-        const std::string pair = s.substr(i, 2);
-        if (!std::isxdigit(static_cast<unsigned char>(pair[0])) ||
-            !std::isxdigit(static_cast<unsigned char>(pair[1])))
-            fault(v, what + " must be hexadecimal digits");
-        out.push_back(static_cast<uint8_t>(std::stoul(pair, nullptr, 16)));
-    }
-    return out;
+    auto out = hexPairs(s);
+    if (!out)
+        fault(v, what + " must be hexadecimal digits");
+    return std::move(*out);
 }
 
 // The network name: "ssid" as text (its UTF-8 bytes) or "ssidHex" as raw bytes.
@@ -772,14 +783,7 @@ std::optional<std::vector<uint8_t>> ScenarioLoader::parseKey(std::string_view te
         return std::vector<uint8_t>(text.begin(), text.end());
     if (text.size() != 10 && text.size() != 26)
         return std::nullopt;
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i < text.size(); i += 2) {
-        if (!std::isxdigit(static_cast<unsigned char>(text[i])) ||
-            !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
-            return std::nullopt;
-        bytes.push_back(static_cast<uint8_t>(std::stoul(std::string(text.substr(i, 2)), nullptr, 16)));
-    }
-    return bytes;
+    return hexPairs(text);
 }
 
 } // namespace qalsim
