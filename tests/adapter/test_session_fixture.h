@@ -3,12 +3,9 @@
 // the simulated adapter in test mode (virtual library time, callbacks delivered on demand) and
 // the platform's virtual clock, so that every sleep is recorded instead of waited for.
 
-#include "ResourceModuleScope.h"
+#include "MainDialogFixture.h"
 
-#include "app/Kiv2App.h"
-#include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "platform/MessageQueue.h"
 #include "ui/main/KivDlg.h"
 
 #include "qalapi_sim.h"
@@ -41,12 +38,6 @@ struct KivDlgTestAccess
 
 namespace session_test {
 
-inline CKiv2App& application()
-{
-    static CKiv2App app;
-    return app;
-}
-
 // The last recorded call of `function`, or a zeroed record when there is none.
 inline QalSimCall lastCall(const char* function)
 {
@@ -61,7 +52,7 @@ inline QalSimCall lastCall(const char* function)
     return found;
 }
 
-class SessionTest : public ::testing::Test
+class SessionTest : public test_support::MainDialogFixture
 {
 protected:
     using Access = KivDlgTestAccess;
@@ -82,7 +73,7 @@ protected:
         // processes: both in this folder too, never in the user's own.
         ::setenv("XDG_CONFIG_HOME", (machineStore + "/config").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (machineStore + "/run").c_str(), 1);
-        application();
+        test_support::application();
         static char name[] = "kiv_session_test";
         static char* argv[] = {name, nullptr};
         ASSERT_TRUE(AfxWinInit(1, argv));
@@ -91,24 +82,9 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS);
         // Every test starts as a first start: no window settings kept by the one before.
         std::filesystem::remove_all(std::getenv("XDG_CONFIG_HOME"));
-        SetClock(&m_clock);
-        m_resources = std::make_unique<ResourceModuleScope>("kivres.so");
-        MessageBoxSeam::takeCalls();
-    }
-
-    void TearDown() override
-    {
-        if (m_dialog != nullptr && m_dialog->m_hWnd != nullptr) {
-            m_dialog->DestroyWindow();
-        }
-        m_dialog.reset();
-        AfxPumpMessages();
-        SetClock(nullptr);
-        m_resources.reset();
-        qalSimReset();
+        MainDialogFixture::SetUp();
     }
 
     // Builds the main dialog (modeless, so that the test keeps control); its initialisation
@@ -118,21 +94,6 @@ protected:
         m_dialog = std::make_unique<CKivDlg>();
         EXPECT_TRUE(m_dialog->Create(CKivDlg::kStandardTemplate));
         return *m_dialog;
-    }
-    CKivDlg& dialog() { return *m_dialog; }
-
-    // Runs the library's queued callbacks on this thread and delivers what they posted, until
-    // nothing is left.
-    void deliver()
-    {
-        for (int round = 0; round < 50; ++round) {
-            const std::uint32_t ran = qalSimDeliverPending();
-            AfxPumpMessages();
-            if (ran == 0 && GetQueuedMessageCount() == 0) {
-                return;
-            }
-        }
-        ADD_FAILURE() << "the callbacks never settled";
     }
 
     // Lets the simulated adapter's time run (scans complete) and delivers the results.
@@ -148,14 +109,7 @@ protected:
             qalSimScriptStatuses(function, statuses.data(), static_cast<std::uint32_t>(statuses.size())),
             eQALAPI_STATUS_SUCCESS);
     }
-    static std::uint32_t calls(const char* function) { return qalSimCallCount(function); }
-
     std::vector<DWORD> sleeps() const { return m_clock.sleeps(); }
-    bool visible() const { return IsWindowVisible(m_dialog->m_hWnd) != FALSE; }
-
-    VirtualClock m_clock;
-    std::unique_ptr<ResourceModuleScope> m_resources;
-    std::unique_ptr<CKivDlg> m_dialog;
 };
 
 } // namespace session_test

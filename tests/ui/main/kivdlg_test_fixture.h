@@ -6,11 +6,9 @@
 // program's own, and each test starts as a first start.
 
 #include "LoopStep.h"
-#include "ResourceModuleScope.h"
+#include "MainDialogFixture.h"
 
 #include "adapter/NotifyMessages.h"
-#include "app/Kiv2App.h"
-#include "platform/Clock.h"
 #include "platform/MenuSeam.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
@@ -74,11 +72,7 @@ namespace kivdlg_test {
 
 namespace fs = std::filesystem;
 
-inline CKiv2App& application()
-{
-    static CKiv2App app;
-    return app;
-}
+using test_support::application;
 
 // The test program's folder for everything the dialog keeps outside itself.
 inline const fs::path& root()
@@ -127,30 +121,25 @@ inline void setWzcInstalled(bool installed)
     }
 }
 
-class MainDialogTest : public ::testing::Test
+class MainDialogTest : public test_support::MainDialogFixture
 {
 protected:
     using Access = KivDlgTestAccess;
 
     void SetUp() override
     {
-        ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS);
         fs::remove_all(root() / "config");
         setWzcInstalled(true);
-        SetClock(&m_clock);
-        m_resources = std::make_unique<ResourceModuleScope>("kivres.so");
+        ASSERT_NO_FATAL_FAILURE(MainDialogFixture::SetUp());
         // The settings go where the application keeps them: Software\Kiv\Kiv.
         application().ApplySettingsLocation();
-        MessageBoxSeam::takeCalls();
     }
 
     void TearDown() override
     {
         close();
         MenuSeam::disable();
-        SetClock(nullptr);
-        m_resources.reset();
-        qalSimReset();
+        MainDialogFixture::TearDown();
     }
 
     // Builds the main dialog (modeless, so that the test keeps control); its initialisation runs
@@ -160,30 +149,6 @@ protected:
         m_dialog = std::make_unique<CKivDlg>(templateId);
         EXPECT_TRUE(m_dialog->Create(templateId));
         return *m_dialog;
-    }
-    CKivDlg& dialog() { return *m_dialog; }
-    // Destroys the dialog as the application's end does (the settings are saved on the way).
-    void close()
-    {
-        if (m_dialog != nullptr && m_dialog->m_hWnd != nullptr) {
-            m_dialog->DestroyWindow();
-        }
-        m_dialog.reset();
-        AfxPumpMessages();
-    }
-
-    // Runs the library's queued callbacks on this thread and delivers what they posted, until
-    // nothing is left.
-    void deliver()
-    {
-        for (int round = 0; round < 50; ++round) {
-            const std::uint32_t ran = qalSimDeliverPending();
-            AfxPumpMessages();
-            if (ran == 0 && GetQueuedMessageCount() == 0) {
-                return;
-            }
-        }
-        ADD_FAILURE() << "the callbacks never settled";
     }
 
     static void loadScenario(const std::string& json)
@@ -200,9 +165,6 @@ protected:
                      std::to_string(signal) + R"(, "rates": [1, 2, 5.5, 11, 6, 12, 24, 54]}],
                       "profiles": [{"ssid": "Lab", "name": "Lab profile"}]})");
     }
-    static std::uint32_t calls(const char* function) { return qalSimCallCount(function); }
-
-    bool visible() const { return IsWindowVisible(m_dialog->m_hWnd) != FALSE; }
     bool enabled(int id) const { return IsWindowEnabled(m_dialog->GetDlgItemHandle(id)) != FALSE; }
     std::string text(int id) const { return GetWindowTextString(m_dialog->GetDlgItemHandle(id)); }
     CRect windowRect() const
@@ -244,10 +206,6 @@ protected:
         AfxPumpMessages();
         return true;
     }
-
-    VirtualClock m_clock;
-    std::unique_ptr<ResourceModuleScope> m_resources;
-    std::unique_ptr<CKivDlg> m_dialog;
 };
 
 } // namespace kivdlg_test
