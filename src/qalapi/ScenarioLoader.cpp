@@ -97,6 +97,27 @@ const std::string& text(const json::Value& v, const std::string& what)
     return v.asString();
 }
 
+// The optional members of the common kinds: `field` keeps its default when the member is not
+// there, and a fault names the member.
+template <typename T>
+void takeInteger(Members& m, std::string_view key, int64_t low, int64_t high, T& field)
+{
+    if (const json::Value* v = m.take(key))
+        field = static_cast<T>(integer(*v, low, high, std::string(key)));
+}
+
+void takeBoolean(Members& m, std::string_view key, bool& field)
+{
+    if (const json::Value* v = m.take(key))
+        field = boolean(*v, std::string(key));
+}
+
+void takeText(Members& m, std::string_view key, std::string& field)
+{
+    if (const json::Value* v = m.take(key))
+        field = text(*v, std::string(key));
+}
+
 // A string that fits a fixed field of `room` bytes (without its terminating zero).
 const std::string& boundedText(const json::Value& v, size_t room, const std::string& what)
 {
@@ -292,8 +313,7 @@ AccessPointInfo readAccessPoint(const json::Value& v)
     AccessPointInfo ap;
     ap.bssid = mac(m.require("bssid"), "bssid");
     ap.ssid = networkName(m, "an access point", true);
-    if (const auto* h = m.take("hidden"))
-        ap.hidden = boolean(*h, "hidden");
+    takeBoolean(m, "hidden", ap.hidden);
     ap.channel = static_cast<uint8_t>(integer(m.require("channel"), 1, 200, "channel"));
     if (const auto* mode = m.take("mode")) {
         const std::string& s = text(*mode, "mode");
@@ -313,16 +333,11 @@ AccessPointInfo readAccessPoint(const json::Value& v)
         else
             fault(*phy, "phy must be \"b\", \"g\" or \"a\"");
     }
-    if (const auto* i = m.take("indicator"))
-        ap.indicator = boolean(*i, "indicator");
-    if (const auto* s = m.take("signal"))
-        ap.signal = static_cast<int>(integer(*s, -128, 127, "signal"));
-    if (const auto* d = m.take("drift"))
-        ap.drift = static_cast<int>(integer(*d, 0, 100, "drift"));
-    if (const auto* n = m.take("noise"))
-        ap.noiseDbm = static_cast<int>(integer(*n, -128, 0, "noise"));
-    if (const auto* b = m.take("beaconInterval"))
-        ap.beaconInterval = static_cast<uint16_t>(integer(*b, 1, 65535, "beaconInterval"));
+    takeBoolean(m, "indicator", ap.indicator);
+    takeInteger(m, "signal", -128, 127, ap.signal);
+    takeInteger(m, "drift", 0, 100, ap.drift);
+    takeInteger(m, "noise", -128, 0, ap.noiseDbm);
+    takeInteger(m, "beaconInterval", 1, 65535, ap.beaconInterval);
     if (const auto* s = m.take("security"))
         ap.security = security(*s);
     if (const auto* k = m.take("wepKey")) {
@@ -332,8 +347,7 @@ AccessPointInfo readAccessPoint(const json::Value& v)
     } else if (ap.security == Security::Wep) {
         fault(v, "an access point with \"security\": \"wep\" needs a \"wepKey\"");
     }
-    if (const auto* w = m.take("wmm"))
-        ap.wmm = boolean(*w, "wmm");
+    takeBoolean(m, "wmm", ap.wmm);
 
     ap.rates = defaultRates(ap.typeCode);
     if (const auto* r = m.take("rates")) {
@@ -382,8 +396,7 @@ AccessPointInfo readAccessPoint(const json::Value& v)
         }
     }
     bool qos = ap.wmm;
-    if (const auto* q = m.take("qos"))
-        qos = boolean(*q, "qos");
+    takeBoolean(m, "qos", qos);
     ap.capability = capabilityFor(ap, qos);
     if (const auto* c = m.take("capability"))
         ap.capability = static_cast<uint16_t>(flexibleUnsigned(*c, 0xFFFF, "capability"));
@@ -408,8 +421,7 @@ NicInfo readNic(const json::Value& v)
             nic.pciIds[i] =
                 static_cast<uint16_t>(flexibleUnsigned(x->asArray()[i], 0xFFFF, "a PCI identifier"));
     }
-    if (const auto* x = m.take("revision"))
-        nic.revision = static_cast<uint8_t>(integer(*x, 0, 255, "revision"));
+    takeInteger(m, "revision", 0, 255, nic.revision);
     if (const auto* x = m.take("radioVersion"))
         nic.radioVersion = dotted<3>(*x, "radioVersion");
     if (const auto* x = m.take("serial"))
@@ -422,8 +434,7 @@ AdapterInfo readAdapter(const json::Value& v)
 {
     Members m(v, "\"adapter\"");
     AdapterInfo a;
-    if (const auto* x = m.take("present"))
-        a.present = boolean(*x, "present");
+    takeBoolean(m, "present", a.present);
     if (const auto* x = m.take("driverVersion")) {
         if (x->isString() && x->asString().find('.') != std::string::npos) {
             const auto parts = dotted<4>(*x, "driverVersion");
@@ -433,16 +444,11 @@ AdapterInfo readAdapter(const json::Value& v)
             a.driverVersion = flexibleUnsigned(*x, 0xFFFFFFFF, "driverVersion");
         }
     }
-    if (const auto* x = m.take("radioSwitch"))
-        a.radioSwitch = boolean(*x, "radioSwitch");
-    if (const auto* x = m.take("radio"))
-        a.radioOn = boolean(*x, "radio");
-    if (const auto* x = m.take("wzcPresent"))
-        a.wzcPresent = boolean(*x, "wzcPresent");
-    if (const auto* x = m.take("scanDelayMs"))
-        a.scanDelayMs = static_cast<uint32_t>(integer(*x, 0, 60000, "scanDelayMs"));
-    if (const auto* x = m.take("trafficBytesPerSecond"))
-        a.trafficBytesPerSecond = static_cast<uint32_t>(integer(*x, 0, 100000000, "trafficBytesPerSecond"));
+    takeBoolean(m, "radioSwitch", a.radioSwitch);
+    takeBoolean(m, "radio", a.radioOn);
+    takeBoolean(m, "wzcPresent", a.wzcPresent);
+    takeInteger(m, "scanDelayMs", 0, 60000, a.scanDelayMs);
+    takeInteger(m, "trafficBytesPerSecond", 0, 100000000, a.trafficBytesPerSecond);
     if (const auto* x = m.take("channels")) {
         if (!x->isArray())
             fault(*x, "channels must be a list of channel numbers");
@@ -482,14 +488,12 @@ void generate(const json::Value& v, std::vector<AccessPointInfo>& out)
     const auto count =
         static_cast<size_t>(integer(m.require("count"), 0, ScenarioLoader::kMaxAccessPoints, "count"));
     uint64_t seed = 1;
-    if (const auto* x = m.take("seed"))
-        seed = static_cast<uint64_t>(integer(*x, 0, INT64_MAX, "seed"));
+    takeInteger(m, "seed", 0, INT64_MAX, seed);
     std::string prefix = "Net";
     if (const auto* x = m.take("prefix"))
         prefix = boundedText(*x, 24, "prefix");
     size_t networks = std::max<size_t>(1, count / 3);
-    if (const auto* x = m.take("networks"))
-        networks = static_cast<size_t>(integer(*x, 1, 100000, "networks"));
+    takeInteger(m, "networks", 1, 100000, networks);
     std::vector<uint8_t> channels{1, 6, 11};
     if (const auto* x = m.take("channels")) {
         if (!x->isArray() || x->asArray().empty())
@@ -506,8 +510,7 @@ void generate(const json::Value& v, std::vector<AccessPointInfo>& out)
         high = static_cast<int>(integer(x->asArray()[1], low, 127, "highest signal"));
     }
     int drift = 3;
-    if (const auto* x = m.take("drift"))
-        drift = static_cast<int>(integer(*x, 0, 100, "drift"));
+    takeInteger(m, "drift", 0, 100, drift);
     std::vector<Security> securities{Security::Open, Security::Wep, Security::Wpa2, Security::WpaWpa2};
     if (const auto* x = m.take("securities")) {
         if (!x->isArray() || x->asArray().empty())
@@ -517,8 +520,7 @@ void generate(const json::Value& v, std::vector<AccessPointInfo>& out)
             securities.push_back(security(s));
     }
     size_t hiddenEvery = 0;
-    if (const auto* x = m.take("hiddenEvery"))
-        hiddenEvery = static_cast<size_t>(integer(*x, 0, 100000, "hiddenEvery"));
+    takeInteger(m, "hiddenEvery", 0, 100000, hiddenEvery);
     m.finish();
 
     if (out.size() + count > ScenarioLoader::kMaxAccessPoints)
@@ -565,8 +567,7 @@ ProfileSeed readProfile(const json::Value& v)
     p.ssid = networkName(m, "a profile", true);
     if (p.ssid.empty())
         fault(v, "a profile needs a network name");
-    if (const auto* x = m.take("name"))
-        p.name = text(*x, "name");
+    takeText(m, "name", p.name);
     if (const auto* x = m.take("bssid"))
         p.bssid = mac(*x, "bssid");
     if (const auto* x = m.take("mode")) {
@@ -584,16 +585,14 @@ ProfileSeed readProfile(const json::Value& v)
             p.networkMode = static_cast<int32_t>(integer(*x, 0, 2, "mode"));
         }
     }
-    if (const auto* x = m.take("channel"))
-        p.channel = static_cast<uint32_t>(integer(*x, 0, 200, "channel"));
+    takeInteger(m, "channel", 0, 200, p.channel);
     if (const auto* x = m.take("auth")) {
         const std::string& s = text(*x, "auth");
         if (s != "open" && s != "shared")
             fault(*x, "auth must be \"open\" or \"shared\"");
         p.authMode = s == "shared" ? 1 : 0;
     }
-    if (const auto* x = m.take("advancedLevel"))
-        p.advancedLevel = static_cast<int32_t>(integer(*x, 1, 5, "advancedLevel"));
+    takeInteger(m, "advancedLevel", 1, 5, p.advancedLevel);
     size_t keySize = 0;
     if (const auto* x = m.take("keys")) {
         if (!x->isArray() || x->asArray().size() > 4)
@@ -608,8 +607,7 @@ ProfileSeed readProfile(const json::Value& v)
             keySize = p.keys[k].size();
         }
     }
-    if (const auto* x = m.take("defaultKey"))
-        p.defaultKey = static_cast<uint32_t>(integer(*x, 0, 3, "defaultKey"));
+    takeInteger(m, "defaultKey", 0, 3, p.defaultKey);
     std::string kind = keySize ? "wep" : "none";
     const json::Value* securityValue = m.take("security");
     if (securityValue)
@@ -683,12 +681,9 @@ Scenario readScenario(const json::Value& root)
 {
     Members m(root, "the scenario");
     Scenario s;
-    if (const auto* x = m.take("name"))
-        s.name = text(*x, "name");
-    if (const auto* x = m.take("description"))
-        s.description = text(*x, "description");
-    if (const auto* x = m.take("seed"))
-        s.seed = static_cast<uint64_t>(integer(*x, 0, INT64_MAX, "seed"));
+    takeText(m, "name", s.name);
+    takeText(m, "description", s.description);
+    takeInteger(m, "seed", 0, INT64_MAX, s.seed);
     if (const auto* x = m.take("adapter"))
         s.adapter = readAdapter(*x);
     std::set<std::string> bssids;
