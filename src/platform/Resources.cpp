@@ -110,6 +110,31 @@ bool readMenuItems(Reader& in, std::vector<MenuItemTemplate>& items, int depth)
     return true;
 }
 
+bool readMenu(Reader& in, MenuTemplate& menu)
+{
+    std::uint32_t magic = 0;
+    return in.u32(magic) && magic == KIV_MENU_MAGIC && readMenuItems(in, menu.items, 0) && in.atEnd();
+}
+
+// A template resource as `read` takes it from its bytes: nothing when there is no such resource
+// (the lookup has set the error), nothing with ERROR_INVALID_DATA when its bytes do not read.
+template <typename Template>
+std::optional<Template> loadTemplate(HINSTANCE module, const ResourceName& name, unsigned type,
+                                     bool (*read)(Reader&, Template&))
+{
+    const ResourceData data = FindResourceData(module, name, type);
+    if (!data) {
+        return std::nullopt;
+    }
+    Reader in(data);
+    Template result;
+    if (!read(in, result)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return std::nullopt;
+    }
+    return result;
+}
+
 // The length of the longest prefix of `text` of at most `limit` bytes that ends between characters.
 std::size_t cutAtCharacter(const std::string& text, std::size_t limit)
 {
@@ -223,31 +248,10 @@ int LoadString(HINSTANCE module, UINT id, char* buffer, int bufferSize)
 
 std::optional<DialogTemplate> LoadDialogTemplate(HINSTANCE module, const ResourceName& name)
 {
-    const ResourceData data = FindResourceData(module, name, RT_DIALOG);
-    if (!data) {
-        return std::nullopt;
-    }
-    Reader in(data);
-    DialogTemplate dialog;
-    if (!readDialog(in, dialog)) {
-        SetLastError(ERROR_INVALID_DATA);
-        return std::nullopt;
-    }
-    return dialog;
+    return loadTemplate<DialogTemplate>(module, name, RT_DIALOG, readDialog);
 }
 
 std::optional<MenuTemplate> LoadMenuTemplate(HINSTANCE module, const ResourceName& name)
 {
-    const ResourceData data = FindResourceData(module, name, RT_MENU);
-    if (!data) {
-        return std::nullopt;
-    }
-    Reader in(data);
-    MenuTemplate menu;
-    std::uint32_t magic = 0;
-    if (!in.u32(magic) || magic != KIV_MENU_MAGIC || !readMenuItems(in, menu.items, 0) || !in.atEnd()) {
-        SetLastError(ERROR_INVALID_DATA);
-        return std::nullopt;
-    }
-    return menu;
+    return loadTemplate<MenuTemplate>(module, name, RT_MENU, readMenu);
 }
