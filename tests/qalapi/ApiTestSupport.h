@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -155,6 +156,12 @@ struct Profile
         return *this;
     }
     Profile& wep(int32_t mode) { return field(QAL_PROF_OFF_WEP_MODE, static_cast<uint32_t>(mode)); }
+    // Joins only the access point with this address, however weak.
+    Profile& bssid(const std::array<uint8_t, 6>& address)
+    {
+        std::memcpy(bytes + QAL_PROF_OFF_BSSID, address.data(), address.size());
+        return *this;
+    }
 };
 
 inline std::vector<uint8_t> array(std::initializer_list<const Profile*> profiles)

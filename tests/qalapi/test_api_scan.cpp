@@ -20,6 +20,14 @@ using ::testing::UnorderedElementsAre;
 
 const std::vector<uint8_t> kOfficeKey{0x01, 0x23, 0x45, 0x67, 0x89};
 
+// The profile the adapter joins the office by: its name and its WEP key.
+Profile officeProfile()
+{
+    Profile office("Office");
+    office.wep(1).key(0, kOfficeKey);
+    return office;
+}
+
 struct Entry
 {
     std::string bssid;
@@ -267,8 +275,7 @@ TEST_F(QalScan, WithoutAMatchingProfileTheAdapterIsNotConnected)
 
 TEST_F(QalScan, TheConnectionRecordDescribesTheJoinedAccessPoint)
 {
-    Profile office("Office");
-    office.wep(1).key(0, kOfficeKey);
+    Profile office = officeProfile();
     setProfiles({&office});
     const auto record = connection();
     EXPECT_EQ(u32(&record[QAL_CONN_OFF_NETWORK_TYPE]), 2u) << "802.11g";
@@ -285,10 +292,8 @@ TEST_F(QalScan, TheConnectionRecordDescribesTheJoinedAccessPoint)
 
 TEST_F(QalScan, ASignalBelowZeroReadsTheSameAsEightAndAsThirtyTwoBits)
 {
-    Profile office("Office");
-    office.wep(1).key(0, kOfficeKey);
-    const uint8_t fixed[6] = {0x00, 0x40, 0x96, 0xa1, 0x00, 0x01};
-    std::memcpy(office.bytes + QAL_PROF_OFF_BSSID, fixed, 6);
+    Profile office = officeProfile();
+    office.bssid({0x00, 0x40, 0x96, 0xa1, 0x00, 0x01});
     setProfiles({&office});
     connection();
     // The joined access point fades below zero; the adapter holds on to it.
@@ -302,8 +307,7 @@ TEST_F(QalScan, ASignalBelowZeroReadsTheSameAsEightAndAsThirtyTwoBits)
 TEST_F(QalScan, TheFirstMatchingProfileInListOrderWins)
 {
     Profile guest("Office-Guest");
-    Profile office("Office");
-    office.wep(1).key(0, kOfficeKey);
+    Profile office = officeProfile();
     setProfiles({&guest, &office});
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&connection()[QAL_CONN_OFF_SSID])), "Office-Guest");
     setProfiles({&office, &guest});
@@ -312,10 +316,8 @@ TEST_F(QalScan, TheFirstMatchingProfileInListOrderWins)
 
 TEST_F(QalScan, AFixedAccessPointIsJoinedEvenWhenWeaker)
 {
-    Profile office("Office");
-    office.wep(1).key(0, kOfficeKey);
-    const uint8_t weaker[6] = {0x00, 0x40, 0x96, 0xa1, 0x00, 0x02};
-    std::memcpy(office.bytes + QAL_PROF_OFF_BSSID, weaker, 6);
+    Profile office = officeProfile();
+    office.bssid({0x00, 0x40, 0x96, 0xa1, 0x00, 0x02}); // the weaker of the two
     setProfiles({&office});
     EXPECT_EQ(macText(&connection()[QAL_CONN_OFF_BSSID]), "00:40:96:a1:00:02");
 }
