@@ -63,15 +63,8 @@ def window_signal(level):
 
 # Security and network mode, 16 x 16 on cyan, drawn pixel by pixel ------------------------------
 
-LOCK_CLOSED = [
-    "................",
-    "................",
-    ".....ssssss.....",
-    "....ssssssss....",
-    "....ss....ss....",
-    "....ss....ss....",
-    "....ss....ss....",
-    "....ss....ss....",
+# The padlock's body, the lower half of both lock pictures; the shackle tells them apart.
+LOCK_BODY = [
     "..kkkkkkkkkkkk..",
     "..kllllllllllk..",
     "..kbbbbbbbbbbk..",
@@ -82,6 +75,17 @@ LOCK_CLOSED = [
     "................",
 ]
 
+LOCK_CLOSED = [
+    "................",
+    "................",
+    ".....ssssss.....",
+    "....ssssssss....",
+    "....ss....ss....",
+    "....ss....ss....",
+    "....ss....ss....",
+    "....ss....ss....",
+] + LOCK_BODY
+
 LOCK_OPEN = [
     ".........ssssss.",
     "........ssssssss",
@@ -91,15 +95,7 @@ LOCK_OPEN = [
     "........ss......",
     "........ss......",
     "........ss......",
-    "..kkkkkkkkkkkk..",
-    "..kllllllllllk..",
-    "..kbbbbbbbbbbk..",
-    "..kbbbbhhbbbbk..",
-    "..kbbbbhhbbbbk..",
-    "..kbbbbbhbbbbk..",
-    "..kkkkkkkkkkkk..",
-    "................",
-]
+] + LOCK_BODY
 
 ACCESS_POINT = [
     "................",
