@@ -21,6 +21,7 @@
 //                             faster than n log n
 
 #include "BssRecordBuilder.h"
+#include "ListDialogTemplate.h"
 #include "WindowTable.h"
 
 #include "adapter/MonitorCallbacks.h"
@@ -63,7 +64,7 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-constexpr UINT kListId = 1003;
+using test_support::kListId;
 
 // The main window's part of the road: the scan handler's loop over the entries.
 class CScanHost : public CDialog
@@ -111,23 +112,6 @@ public:
 BEGIN_MESSAGE_MAP(CScanHost, CDialog)
 ON_MESSAGE(WM_NFY_SCAN, OnScanNotify)
 END_MESSAGE_MAP()
-
-DialogTemplate hostTemplate()
-{
-    DialogTemplate t;
-    t.caption = "scan";
-    t.cx = 330;
-    t.cy = 220;
-    t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
-    DialogItemTemplate list;
-    list.id = static_cast<int>(kListId);
-    list.className = "SysListView32";
-    list.cx = 330;
-    list.cy = 220;
-    list.style = WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS;
-    t.items.push_back(list);
-    return t;
-}
 
 // n access points: every fifth shares its network with the one before, names in no order and of
 // mixed letter case, every kind of signal, channel and security.
@@ -273,7 +257,7 @@ int main(int argc, char** argv)
     AfxSetResourceHandle(resources);
 
     CScanHost host;
-    if (!host.CreateIndirect(hostTemplate())) {
+    if (!host.CreateIndirect(test_support::ListDialogTemplate(330, 220))) {
         std::fprintf(stderr, "bench_scan: the host window could not be made\n");
         return 1;
     }

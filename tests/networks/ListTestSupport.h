@@ -3,6 +3,7 @@
 // a list to bind to, scanned access points made from real BSS records, and readers of the rows.
 
 #include "BssRecordBuilder.h"
+#include "ListDialogTemplate.h"
 #include "ResourceModuleScope.h"
 
 #include "networks/BssEntry.h"
@@ -32,27 +33,8 @@ public:
     }
 };
 
-constexpr UINT kListId = 1003;
-
-// A shown dialog of 300 × 200 dialog units with the list-view control `kListId` filling it.
-inline DialogTemplate ListDialogTemplate()
-{
-    DialogTemplate t;
-    t.caption = "lists";
-    t.cx = 300;
-    t.cy = 200;
-    t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
-    DialogItemTemplate list;
-    list.id = static_cast<int>(kListId);
-    list.className = "SysListView32";
-    list.x = 0;
-    list.y = 0;
-    list.cx = 300;
-    list.cy = 200;
-    list.style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS;
-    t.items.push_back(list);
-    return t;
-}
+using test_support::kListId;
+using test_support::ListDialogTemplate;
 
 // The resource library with the titles, pictures and menus, and a dialog to put a list into.
 class ListFixture : public ::testing::Test
