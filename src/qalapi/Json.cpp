@@ -148,31 +148,46 @@ private:
             fail("arrays and objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
     }
 
+    // An array or object that ends right after its opening bracket: past its closing one.
+    bool closesAtOnce(char close)
+    {
+        skipWhitespace();
+        if (atEnd() || peek() != close)
+            return false;
+        advance();
+        return true;
+    }
+
+    // After an item or member: true past the comma before the next one, false past the closing
+    // bracket; anything else is a fault.
+    bool anotherFollows(char close)
+    {
+        skipWhitespace();
+        if (atEnd())
+            fail(std::string("unexpected end of input, expected ',' or '") + close + "'");
+        if (peek() == close) {
+            advance();
+            return false;
+        }
+        if (peek() != ',')
+            fail("unexpected " + describeByte(peek()) + ", expected ',' or '" + close + "'");
+        advance();
+        return true;
+    }
+
     Value parseArray(size_t depth)
     {
         checkDepth(depth);
         const Position start = here();
         advance();
         Array items;
-        skipWhitespace();
-        if (!atEnd() && peek() == ']') {
-            advance();
+        if (closesAtOnce(']'))
             return Value::makeArray(std::move(items), start);
-        }
-        for (;;) {
+        do {
             skipWhitespace();
             items.push_back(parseValue(depth));
-            skipWhitespace();
-            if (atEnd())
-                fail("unexpected end of input, expected ',' or ']'");
-            if (peek() == ']') {
-                advance();
-                return Value::makeArray(std::move(items), start);
-            }
-            if (peek() != ',')
-                fail("unexpected " + describeByte(peek()) + ", expected ',' or ']'");
-            advance();
-        }
+        } while (anotherFollows(']'));
+        return Value::makeArray(std::move(items), start);
     }
 
     Value parseObject(size_t depth)
@@ -182,12 +197,9 @@ private:
         advance();
         Object members;
         std::unordered_set<std::string> keys;
-        skipWhitespace();
-        if (!atEnd() && peek() == '}') {
-            advance();
+        if (closesAtOnce('}'))
             return Value::makeObject(std::move(members), start);
-        }
-        for (;;) {
+        do {
             skipWhitespace();
             if (atEnd())
                 fail("unexpected end of input, expected a key in double quotes");
@@ -206,17 +218,8 @@ private:
             skipWhitespace();
             Value value = parseValue(depth);
             members.push_back(Member{std::move(key), std::move(value)});
-            skipWhitespace();
-            if (atEnd())
-                fail("unexpected end of input, expected ',' or '}'");
-            if (peek() == '}') {
-                advance();
-                return Value::makeObject(std::move(members), start);
-            }
-            if (peek() != ',')
-                fail("unexpected " + describeByte(peek()) + ", expected ',' or '}'");
-            advance();
-        }
+        } while (anotherFollows('}'));
+        return Value::makeObject(std::move(members), start);
     }
 
     uint32_t parseHexQuad()
