@@ -5,6 +5,7 @@
 #include "BssRecordBuilder.h"
 #include "ListDialogTemplate.h"
 #include "ResourceModuleScope.h"
+#include "Toolkit.h"
 
 #include "networks/BssEntry.h"
 #include "networks/ListImages.h"
@@ -22,15 +23,10 @@
 
 namespace list_test {
 
-class Toolkit : public ::testing::Environment
+class Toolkit : public test_support::Toolkit
 {
 public:
-    void SetUp() override
-    {
-        static char name[] = "kiv_list_test";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(AfxWinInit(1, argv));
-    }
+    Toolkit() : test_support::Toolkit("kiv_list_test", AtEnd::KeepRunning) {}
 };
 
 using test_support::kListId;

@@ -3,23 +3,15 @@
 // their own to draw into and read back.
 
 #include "Canvas.h"
-
-#include "platform/WinApp.h"
-
-#include <gtest/gtest.h>
+#include "Toolkit.h"
 
 namespace picture_test {
 
 // Device contexts, icons and image lists need the toolkit running; one start for the program.
-class Toolkit : public ::testing::Environment
+class Toolkit : public test_support::Toolkit
 {
 public:
-    void SetUp() override
-    {
-        static char name[] = "kiv_picture_test";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(AfxWinInit(1, argv));
-    }
+    Toolkit() : test_support::Toolkit("kiv_picture_test", AtEnd::KeepRunning) {}
 };
 
 using test_support::Canvas;

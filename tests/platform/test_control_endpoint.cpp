@@ -3,6 +3,8 @@
 // credentials), requests that make no sense, a second holder. The command kivctl is run as the
 // user runs it.
 
+#include "Toolkit.h"
+
 #include "platform/ControlEndpoint.h"
 #include "platform/LastError.h"
 #include "platform/MessageQueue.h"
@@ -34,18 +36,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class UserInterface : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "test_control_endpoint";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(AfxWinInit(1, argv));
-    }
-    void TearDown() override { AfxWinTerm(); }
-};
-::testing::Environment* const g_userInterface = ::testing::AddGlobalTestEnvironment(new UserInterface);
+::testing::Environment* const g_userInterface =
+    ::testing::AddGlobalTestEnvironment(new test_support::Toolkit("test_control_endpoint"));
 
 // The main window's two messages that other processes may post.
 constexpr UINT kExit = 0x1408;

@@ -1,6 +1,8 @@
 // The cursor shape as Qt shows it: the wait cursor of CWaitCursor (nested), SetCursor, and that
 // nothing is left behind when they end.
 
+#include "Toolkit.h"
+
 #include "platform/Cursor.h"
 #include "platform/LastError.h"
 #include "platform/Resources.h"
@@ -13,18 +15,8 @@
 
 namespace {
 
-class UserInterface : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "test_cursor";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(AfxWinInit(1, argv));
-    }
-    void TearDown() override { AfxWinTerm(); }
-};
-::testing::Environment* const g_userInterface = ::testing::AddGlobalTestEnvironment(new UserInterface);
+::testing::Environment* const g_userInterface =
+    ::testing::AddGlobalTestEnvironment(new test_support::Toolkit("test_cursor"));
 
 HCURSOR arrow()
 {

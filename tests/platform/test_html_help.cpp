@@ -2,6 +2,8 @@
 // would (HelpViewerProbe): the shipped help file kiv.chm, compiled by the build beside this test
 // program, and a small help file compiled here with odd but legal contents.
 
+#include "Toolkit.h"
+
 #include "platform/HelpViewerProbe.h"
 #include "platform/HtmlHelp.h"
 #include "platform/LastError.h"
@@ -23,19 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The toolkit runs for the whole program and ends with it, taking its windows along.
-class UserInterface : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "test_html_help";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(AfxWinInit(1, argv));
-    }
-    void TearDown() override { AfxWinTerm(); }
-};
-::testing::Environment* const g_userInterface = ::testing::AddGlobalTestEnvironment(new UserInterface);
+::testing::Environment* const g_userInterface =
+    ::testing::AddGlobalTestEnvironment(new test_support::Toolkit("test_html_help"));
 
 fs::path programFolder()
 {

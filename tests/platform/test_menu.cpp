@@ -2,6 +2,8 @@
 // and tracking them as popups, both through the test seam and as real Qt menus looked at with
 // the probe.
 
+#include "Toolkit.h"
+
 #include "platform/LastError.h"
 #include "platform/Menu.h"
 #include "platform/MenuSeam.h"
@@ -18,18 +20,8 @@
 
 namespace {
 
-class UserInterface : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "test_menu";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(AfxWinInit(1, argv));
-    }
-    void TearDown() override { AfxWinTerm(); }
-};
-::testing::Environment* const g_userInterface = ::testing::AddGlobalTestEnvironment(new UserInterface);
+::testing::Environment* const g_userInterface =
+    ::testing::AddGlobalTestEnvironment(new test_support::Toolkit("test_menu"));
 
 constexpr UINT ID_SHOW = 32772;
 constexpr UINT ID_RADIO_ON = 32779;

@@ -3,6 +3,8 @@
 // the owner's callback messages. The offscreen platform has no tray, so the seam stands in for
 // one; the icons are still real QSystemTrayIcon objects.
 
+#include "Toolkit.h"
+
 #include "platform/BitmapApi.h"
 #include "platform/Clock.h"
 #include "platform/LastError.h"
@@ -19,18 +21,8 @@
 
 namespace {
 
-class UserInterface : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "test_shell_icon";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(AfxWinInit(1, argv));
-    }
-    void TearDown() override { AfxWinTerm(); }
-};
-::testing::Environment* const g_userInterface = ::testing::AddGlobalTestEnvironment(new UserInterface);
+::testing::Environment* const g_userInterface =
+    ::testing::AddGlobalTestEnvironment(new test_support::Toolkit("test_shell_icon"));
 
 constexpr UINT WM_TRAY_CALLBACK = WM_USER + 0x104;
 

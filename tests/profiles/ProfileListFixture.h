@@ -4,6 +4,7 @@
 // platform's virtual clock, so that the store's pauses are recorded instead of waited for.
 
 #include "ResourceModuleScope.h"
+#include "Toolkit.h"
 
 #include "networks/KivListCtrl.h"
 #include "networks/ListImages.h"
@@ -30,17 +31,10 @@ namespace testing_profiles {
 
 constexpr UINT kProfileListId = 1007;
 
-class Toolkit : public ::testing::Environment
+class Toolkit : public test_support::Toolkit
 {
 public:
-    void SetUp() override
-    {
-        static char name[] = "kiv_profile_list_test";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(AfxWinInit(1, argv));
-    }
-    // The toolkit ends before the program does, with the helpers it started.
-    void TearDown() override { AfxWinTerm(); }
+    Toolkit() : test_support::Toolkit("kiv_profile_list_test") {}
 };
 
 // One change notification as the owner received it.

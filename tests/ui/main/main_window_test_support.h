@@ -4,6 +4,7 @@
 
 #include "Canvas.h"
 #include "ResourceModuleScope.h"
+#include "Toolkit.h"
 
 #include "app/QalapiError.h"
 #include "platform/Exceptions.h"
@@ -20,16 +21,10 @@
 namespace main_window_test {
 
 // Every test program starts the toolkit once; windows, menus and pictures need it.
-class UserInterface : public ::testing::Environment
+class UserInterface : public test_support::Toolkit
 {
 public:
-    void SetUp() override
-    {
-        static char name[] = "kiv_main_window_test";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(AfxWinInit(1, argv));
-    }
-    void TearDown() override { AfxWinTerm(); }
+    UserInterface() : test_support::Toolkit("kiv_main_window_test") {}
 };
 
 inline const char* const kResources = "kiv_test_main_window.so";
