@@ -1,23 +1,13 @@
 #include "platform/MenuSeam.h"
 
 #include "MenuTable.h"
-
-#include <deque>
-#include <mutex>
+#include "SeamState.h"
 
 namespace {
 
-struct SeamState
+SeamState<UINT, PopupMenuCall>& seam()
 {
-    std::mutex mutex;
-    bool enabled = false;
-    std::deque<UINT> choices;
-    std::vector<PopupMenuCall> calls;
-};
-
-SeamState& seam()
-{
-    static SeamState state;
+    static SeamState<UINT, PopupMenuCall> state;
     return state;
 }
 
@@ -43,56 +33,40 @@ const PopupMenuItemView* PopupMenuCall::find(UINT id) const
 
 void MenuSeam::enable()
 {
-    std::lock_guard lock(seam().mutex);
-    seam().enabled = true;
+    seam().enable();
 }
 
 void MenuSeam::disable()
 {
-    std::lock_guard lock(seam().mutex);
-    seam().enabled = false;
-    seam().choices.clear();
-    seam().calls.clear();
+    seam().disable(true);
 }
 
 bool MenuSeam::isEnabled()
 {
-    std::lock_guard lock(seam().mutex);
-    return seam().enabled;
+    return seam().isEnabled();
 }
 
 void MenuSeam::chooseNext(UINT command)
 {
-    std::lock_guard lock(seam().mutex);
-    seam().choices.push_back(command);
+    seam().queueAnswer(command);
 }
 
 std::vector<PopupMenuCall> MenuSeam::takeCalls()
 {
-    std::lock_guard lock(seam().mutex);
-    std::vector<PopupMenuCall> calls;
-    calls.swap(seam().calls);
-    return calls;
+    return seam().takeCalls();
 }
 
 std::size_t MenuSeam::callCount()
 {
-    std::lock_guard lock(seam().mutex);
-    return seam().calls.size();
+    return seam().callCount();
 }
 
 UINT seamTrack(PopupMenuCall call)
 {
-    std::lock_guard lock(seam().mutex);
-    UINT wanted = 0;
-    if (!seam().choices.empty()) {
-        wanted = seam().choices.front();
-        seam().choices.pop_front();
-    }
-    // Only what a user could click is chosen.
-    const PopupMenuItemView* item = wanted ? call.find(wanted) : nullptr;
-    call.chosen = item && item->isEnabled() ? wanted : 0;
-    UINT chosen = call.chosen;
-    seam().calls.push_back(std::move(call));
-    return chosen;
+    return seam().record(std::move(call), 0, [](PopupMenuCall& c, UINT wanted) {
+        // Only what a user could click is chosen.
+        const PopupMenuItemView* item = wanted ? c.find(wanted) : nullptr;
+        c.chosen = item && item->isEnabled() ? wanted : 0;
+        return c.chosen;
+    });
 }

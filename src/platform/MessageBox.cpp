@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "Dispatch.h"
+#include "SeamState.h"
 #include "WindowRecord.h"
 #include "platform/Exceptions.h"
 #include "platform/Resources.h"
@@ -13,22 +14,13 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <deque>
-#include <mutex>
+#include <optional>
 
 namespace {
 
-struct Seam
+SeamState<int, MessageBoxCall>& seam()
 {
-    std::mutex mutex;
-    bool enabled = false;
-    std::deque<int> answers;
-    std::vector<MessageBoxCall> calls;
-};
-
-Seam& seam()
-{
-    static Seam* s = new Seam;
+    static auto* s = new SeamState<int, MessageBoxCall>;
     return *s;
 }
 
@@ -144,19 +136,13 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
     std::string t = text ? text : "";
     std::string c = caption ? caption : applicationName();
-    {
-        Seam& s = seam();
-        std::lock_guard lock(s.mutex);
-        if (s.enabled) {
-            int answer = defaultAnswer(type);
-            if (!s.answers.empty()) {
-                answer = s.answers.front();
-                s.answers.pop_front();
-            }
-            s.calls.push_back(MessageBoxCall{owner, t, c, type, answer});
+    const std::optional<int> answered = seam().recordIfEnabled(
+        MessageBoxCall{owner, t, c, type, 0}, defaultAnswer(type), [](MessageBoxCall& call, int answer) {
+            call.answer = answer;
             return answer;
-        }
-    }
+        });
+    if (answered)
+        return *answered;
     if (!ensureApplication())
         return 0;
     return showBox(owner, t, c, type);
@@ -187,39 +173,30 @@ int AfxMessageBox(UINT promptId, UINT type, UINT helpId)
 
 void MessageBoxSeam::enable()
 {
-    std::lock_guard lock(seam().mutex);
-    seam().enabled = true;
+    seam().enable();
 }
 
 void MessageBoxSeam::disable()
 {
-    std::lock_guard lock(seam().mutex);
-    seam().enabled = false;
-    seam().answers.clear();
+    seam().disable(false);
 }
 
 bool MessageBoxSeam::isEnabled()
 {
-    std::lock_guard lock(seam().mutex);
-    return seam().enabled;
+    return seam().isEnabled();
 }
 
 void MessageBoxSeam::answerNext(int answer)
 {
-    std::lock_guard lock(seam().mutex);
-    seam().answers.push_back(answer);
+    seam().queueAnswer(answer);
 }
 
 std::vector<MessageBoxCall> MessageBoxSeam::takeCalls()
 {
-    std::lock_guard lock(seam().mutex);
-    std::vector<MessageBoxCall> calls;
-    calls.swap(seam().calls);
-    return calls;
+    return seam().takeCalls();
 }
 
 std::size_t MessageBoxSeam::callCount()
 {
-    std::lock_guard lock(seam().mutex);
-    return seam().calls.size();
+    return seam().callCount();
 }
