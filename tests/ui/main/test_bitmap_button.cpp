@@ -62,17 +62,24 @@ protected:
     }
     void TearDown() override { m_parent.DestroyWindow(); }
 
-    // Draws the button for `state` onto a white 40 × 30 surface at (3, 2), the up bitmap's size.
-    COLORREF drawn(CBitmapButton2& button, UINT state, Canvas& surface)
+    // The owner-draw request for the button's control: `action` for `state`, into `rect` of `dc`.
+    DRAWITEMSTRUCT drawRequest(UINT action, UINT state, HDC dc, const RECT& rect) const
     {
         DRAWITEMSTRUCT item{};
         item.CtlType = ODT_BUTTON;
         item.CtlID = kButtonId;
-        item.itemAction = ODA_DRAWENTIRE;
+        item.itemAction = action;
         item.itemState = state;
         item.hwndItem = m_control;
-        item.hDC = surface.dc();
-        item.rcItem = {3, 2, 3 + 24, 2 + 18};
+        item.hDC = dc;
+        item.rcItem = rect;
+        return item;
+    }
+
+    // Draws the button for `state` onto a white 40 × 30 surface at (3, 2), the up bitmap's size.
+    COLORREF drawn(CBitmapButton2& button, UINT state, Canvas& surface)
+    {
+        DRAWITEMSTRUCT item = drawRequest(ODA_DRAWENTIRE, state, surface.dc(), {3, 2, 3 + 24, 2 + 18});
         button.DrawItem(&item);
         return surface.pixel(3, 2);
     }
@@ -235,14 +242,7 @@ TEST_F(BitmapButtonTest, TheParentsOwnerDrawRequestReachesTheButton)
     CBitmapButton2 button;
     ASSERT_TRUE(button.AutoLoad(kButtonId, &m_parent));
     Canvas surface(40, 30, kBackground);
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_BUTTON;
-    item.CtlID = kButtonId;
-    item.itemAction = ODA_SELECT;
-    item.itemState = ODS_SELECTED;
-    item.hwndItem = m_control;
-    item.hDC = surface.dc();
-    item.rcItem = {0, 0, 24, 18};
+    DRAWITEMSTRUCT item = drawRequest(ODA_SELECT, ODS_SELECTED, surface.dc(), {0, 0, 24, 18});
     EXPECT_EQ(m_parent.SendMessage(WM_DRAWITEM, kButtonId, reinterpret_cast<LPARAM>(&item)), TRUE);
     EXPECT_EQ(surface.pixel(0, 0), kPressedColour);
     button.UnsubclassWindow();
