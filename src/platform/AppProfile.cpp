@@ -2,28 +2,9 @@
 
 #include "platform/LastError.h"
 #include "platform/Registry.h"
+#include "platform/RegistryKeyCloser.h"
 
 namespace {
-
-// Closes a key when it goes out of scope.
-class KeyHolder
-{
-public:
-    KeyHolder() = default;
-    ~KeyHolder()
-    {
-        if (m_key != nullptr) {
-            RegCloseKey(m_key);
-        }
-    }
-    KeyHolder(const KeyHolder&) = delete;
-    KeyHolder& operator=(const KeyHolder&) = delete;
-    HKEY* out() { return &m_key; }
-    HKEY get() const { return m_key; }
-
-private:
-    HKEY m_key = nullptr;
-};
 
 bool failed(LSTATUS status)
 {
@@ -41,7 +22,7 @@ std::optional<std::vector<BYTE>> readValue(const std::string& keyPath, const std
     if (keyPath.empty()) {
         return std::nullopt;
     }
-    KeyHolder key;
+    RegistryKeyCloser key;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, key.out()) != ERROR_SUCCESS) {
         return std::nullopt;
     }
@@ -66,7 +47,7 @@ bool writeValue(const std::string& keyPath, const std::string& entry, DWORD type
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    KeyHolder key;
+    RegistryKeyCloser key;
     if (failed(RegCreateKeyEx(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                               KEY_WRITE, nullptr, key.out(), nullptr))) {
         return false;
@@ -153,7 +134,7 @@ bool AppProfile::deleteEntry(const std::string& section, const std::string& entr
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    KeyHolder key;
+    RegistryKeyCloser key;
     const LSTATUS opened = RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_WRITE, key.out());
     if (opened == ERROR_FILE_NOT_FOUND) {
         return true;

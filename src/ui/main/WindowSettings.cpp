@@ -3,6 +3,7 @@
 #include "app/Win32Error.h"
 #include "platform/Modules.h"
 #include "platform/Registry.h"
+#include "platform/RegistryKeyCloser.h"
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
 #include "ui/main/WindowPlacement.h"
@@ -16,27 +17,6 @@ constexpr const char* kSettingsSection = "";
 constexpr const char* kCurrentVersionKey = "Software\\Microsoft\\Windows\\CurrentVersion";
 constexpr const char* kRunonceKey = "Runonce";
 constexpr DWORD kMaxPath = 260;
-
-// Closes a registry key when it goes out of scope; a closing error is of no interest.
-class KeyCloser
-{
-public:
-    KeyCloser() = default;
-    ~KeyCloser()
-    {
-        if (m_key != nullptr) {
-            RegCloseKey(m_key);
-        }
-    }
-    KeyCloser(const KeyCloser&) = delete;
-    KeyCloser& operator=(const KeyCloser&) = delete;
-
-    HKEY* out() { return &m_key; }
-    HKEY get() const { return m_key; }
-
-private:
-    HKEY m_key = nullptr;
-};
 
 } // namespace
 
@@ -91,10 +71,10 @@ void writeRestartEntry()
     const char* slash = std::strrchr(path, '/');
     const char* fileName = slash != nullptr ? slash + 1 : path;
 
-    KeyCloser currentVersion;
+    RegistryKeyCloser currentVersion;
     const vekutils::win32_error opened(
         RegOpenKeyEx(HKEY_CURRENT_USER, kCurrentVersionKey, 0, KEY_ALL_ACCESS, currentVersion.out()));
-    KeyCloser runonce;
+    RegistryKeyCloser runonce;
     const vekutils::win32_error created(RegCreateKeyEx(currentVersion.get(), kRunonceKey, 0, nullptr,
                                                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
                                                        runonce.out(), nullptr));
