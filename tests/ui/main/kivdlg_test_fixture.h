@@ -7,6 +7,7 @@
 
 #include "LoopStep.h"
 #include "MainDialogFixture.h"
+#include "Toolkit.h"
 
 #include "adapter/NotifyMessages.h"
 #include "platform/MenuSeam.h"
@@ -88,23 +89,23 @@ inline const fs::path& root()
     return folder;
 }
 
-class Environment : public ::testing::Environment
+class Environment : public test_support::Toolkit
 {
 public:
+    Environment() : Toolkit("kiv_main_dialog_test") {}
+
     void SetUp() override
     {
         ::setenv("KIV_MACHINE_REGISTRY", (root() / "machine").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (root() / "config").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (root() / "run").c_str(), 1);
         application();
-        static char name[] = "kiv_main_dialog_test";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(AfxWinInit(1, argv));
+        ASSERT_NO_FATAL_FAILURE(Toolkit::SetUp());
         MessageBoxSeam::enable();
     }
     void TearDown() override
     {
-        AfxWinTerm();
+        Toolkit::TearDown();
         fs::remove_all(root());
     }
 };
