@@ -6,6 +6,11 @@ target_compile_options(kiv_warnings INTERFACE -Wall -Wextra $<$<BOOL:${KIV_WERRO
 # above where there are none (GCC bugs 105329 and 105651), in whichever file happens to inline them.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(kiv_warnings INTERFACE -Wno-restrict -Wno-stringop-overflow)
+    # With the sanitizers GCC 12 also sees uninitialised values inside std::regex and
+    # std::function where there are none.
+    if(KIV_SANITIZE)
+        target_compile_options(kiv_warnings INTERFACE -Wno-maybe-uninitialized)
+    endif()
 endif()
 
 if(KIV_SANITIZE)

@@ -136,7 +136,7 @@ TEST_F(DeviceCallbackTest, RecordsOfOneCallArriveInTheirOrderUntilTheBufferEnds)
 {
     std::vector<std::uint8_t> records = Concat({EventRecord(6005, kAddress), EventRecord(6001, kAddress),
                                                 EventRecord(6006), EventRecord(6000, kAddress)});
-    records.resize(records.size() - 2);
+    records.erase(records.end() - 2, records.end()); // the last record cut short
     const auto messages = call(records);
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].message, WM_NFY_DEVICE_HOLD);
