@@ -8,6 +8,7 @@ Writes, relative to the repository:
   src/kivres/pictures/       every other picture of the resource library and pictures.krc.txt,
                              the block of resource lines for kivres.krc
   src/kivres/shell/          the two sort arrows and shell.krc.txt
+  data/icons/hicolor/        the application's icon as PNG files for the desktop's icon theme
   docs/pictures.png          the contact sheet
 
 Every file is read back and checked after writing (header fields, depth, size, the decoded
@@ -17,6 +18,7 @@ project's resource compiler in a scratch folder.
 """
 
 import argparse
+import io
 import os
 import shutil
 import struct
@@ -308,6 +310,30 @@ def compile_check(kivrc, texts):
 
 # Main ----------------------------------------------------------------------------------------
 
+# The sizes of the desktop's icon theme that the installed copy fills (data/icons/hicolor).
+DESKTOP_ICON_SIZES = (16, 22, 32, 48, 64, 128, 256)
+
+
+def desktop_icons():
+    """The application's icon, drawn at each size of the icon theme, as PNG files: (path, bytes,
+    the drawing)."""
+    out = []
+    for size in DESKTOP_ICON_SIZES:
+        image = icons.app_icon(size).convert("RGBA")
+        data = io.BytesIO()
+        image.save(data, "PNG", optimize=True)
+        path = os.path.join(ROOT, "data", "icons", "hicolor", "%dx%d" % (size, size), "apps", "kiv.png")
+        out.append((path, data.getvalue(), image))
+    return out
+
+
+def desktop_icon_check(path, image):
+    with Image.open(path) as shown:
+        expect(shown.format == "PNG", "not a PNG file")
+        expect(shown.size == image.size, "size %s" % (shown.size,))
+        expect(list(shown.convert("RGBA").getdata()) == list(image.getdata()), "the pixels differ")
+
+
 def write_if_changed(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     if os.path.exists(path):
@@ -408,6 +434,15 @@ def main():
                        % len(seen))
         except (Fault, FormatError, struct.error) as fault:
             print("%s (%s): %s" % (p.label, p.file, fault), file=sys.stderr)
+            faults += 1
+
+    for path, data, image in desktop_icons():
+        try:
+            if write_if_changed(path, data):
+                written += 1
+            desktop_icon_check(path, image)
+        except Fault as fault:
+            print("desktop icon %s: %s" % (os.path.relpath(path, ROOT), fault), file=sys.stderr)
             faults += 1
 
     texts = []

@@ -254,6 +254,16 @@ APP_WAVES = {16: (1.5, (3.5, 6.0)), 22: (1.6, (4.6, 7.9)), 32: (2.2, (6.6, 11.4)
              48: (3.2, (9.8, 16.8))}
 
 
+def app_waves(size):
+    """The waves of the sizes drawn by hand; a larger size scales those of 48."""
+    if size in APP_WAVES:
+        return APP_WAVES[size]
+    if size < 48:
+        raise KeyError("no waves drawn for size %d" % size)
+    width, radii = APP_WAVES[48]
+    return width * size / 48, tuple(r * size / 48 for r in radii)
+
+
 def app_icon(size, tile=True):
     """A blue tile with a white antenna on a small adapter, sending waves to both sides.
 
@@ -275,7 +285,7 @@ def app_icon(size, tile=True):
     c.paint(c.ellipse(cx, top, 1.6 * u), P.WHITE)
     c.paint(c.rect(round(4.5 * u), round(11 * u), size - round(4.5 * u), round(13.5 * u),
                    radius=0.8 * u), P.WHITE)
-    width, radii = APP_WAVES[size]
+    width, radii = app_waves(size)
     for r in radii:
         c.paint(c.arc(cx, top, r, width, 180 - 38, 180 + 38), P.WHITE)
         c.paint(c.arc(cx, top, r, width, 360 - 38, 360 + 38), P.WHITE)
