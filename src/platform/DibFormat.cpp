@@ -83,9 +83,11 @@ bool readDibHeader(const std::uint8_t* data, std::size_t size, DibFormat& format
 
     std::size_t at = headerSize;
     if (f.compression == BI_BITFIELDS && (f.bitCount == 16 || f.bitCount == 32)) {
+        // The plain header is followed by its three masks; the later ones (52 bytes and more) hold
+        // them. A header of any length in between has its masks nowhere.
         const std::uint8_t* masks = data + 40;
-        if (headerSize == 40) {
-            if (size < 52)
+        if (headerSize < 52) {
+            if (headerSize != 40 || size < 52)
                 return false;
             at = 52;
         }

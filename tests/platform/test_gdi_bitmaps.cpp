@@ -340,6 +340,20 @@ TEST(GdiBitmaps, MissingAndBrokenPicturesFailWithTheirError)
     f = good;
     f[28] = 7;
     broken.emplace_back("7 bits per pixel", f);
+    // One 32-bit pixel with colour masks behind a header that is longer than the plain one but
+    // too short to hold them: the masks would be read partly past the end of the file.
+    std::vector<char> fields(14 + 44 + 4, 0);
+    fields[0] = 'B';
+    fields[1] = 'M';
+    put32(fields, 2, static_cast<std::uint32_t>(fields.size()));
+    put32(fields, 10, 14 + 44);
+    put32(fields, 14, 44);
+    put32(fields, 18, 1);
+    put32(fields, 22, 1);
+    fields[26] = 1;
+    fields[28] = 32;
+    put32(fields, 30, BI_BITFIELDS);
+    broken.emplace_back("bit fields behind a short header", fields);
     const std::string path = ::testing::TempDir() + "kiv_gdi_broken.bmp";
     for (const auto& [what, bytes] : broken) {
         SCOPED_TRACE(what);
