@@ -44,6 +44,9 @@ ListViewWidget::ListViewWidget(QWidget* parent, HWND hwnd, DWORD style, DWORD wi
     m_header->setHighlightSections(false);
     m_header->setSectionResizeMode(QHeaderView::Interactive);
     m_header->setSectionsMovable(false);
+    // With drag and drop every header item moves, the first one too, and any item can be dropped
+    // before the first.
+    m_header->setFirstSectionMovable(true);
     if (!(style & WS_BORDER) && !(windowExStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)))
         setFrameShape(QFrame::NoFrame);
 

@@ -7,6 +7,7 @@
 #include "platform/Dialog.h"
 #include "platform/ImageListApi.h"
 #include "platform/ListCtrl.h"
+#include "platform/ListViewTestInput.h"
 #include "platform/TestInput.h"
 #include "platform/Wnd.h"
 
@@ -709,6 +710,37 @@ TEST_F(ListViewTest, ARightClickOnTheHeaderReachesTheListWhichFindsTheItemUnderT
     ASSERT_EQ(forwarded.size(), 1u);
     EXPECT_EQ(forwarded[0].from, plain.GetHeaderCtrl()->m_hWnd);
     EXPECT_EQ(forwarded[0].id, 0u);
+}
+
+TEST_F(ListViewTest, WithHeaderDragDropEveryHeaderItemCanBeDraggedToEveryPlace)
+{
+    // Columns of 80 pixels: 0 to 79, 80 to 159, 160 to 239.
+    struct Case
+    {
+        const char* what;
+        DWORD exStyle;
+        POINT from, to;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"the first item to the end", LVS_EX_HEADERDRAGDROP, {40, 5}, {230, 5}, {1, 2, 0}},
+        {"the last item before the first", LVS_EX_HEADERDRAGDROP, {200, 5}, {5, 5}, {2, 0, 1}},
+        {"a middle item one place on", LVS_EX_HEADERDRAGDROP, {120, 5}, {230, 5}, {0, 2, 1}},
+        {"no drag and drop: nothing moves", 0, {40, 5}, {230, 5}, {0, 1, 2}},
+    };
+    int id = 1100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CListCtrl list;
+        make(list, 0, id++);
+        fill(list, 3, {"a", "b"});
+        list.SetExtendedStyle(c.exStyle);
+        ASSERT_TRUE(SendHeaderDrag(list.GetHeaderCtrl()->m_hWnd, c.from, c.to));
+        std::vector<int> order(3, -1);
+        ASSERT_TRUE(list.GetColumnOrderArray(order.data(), 3));
+        EXPECT_EQ(order, c.order);
+        EXPECT_TRUE(take(LVN_COLUMNCLICK).empty()) << "a drag is no click: it does not sort";
+    }
 }
 
 TEST_F(ListViewTest, HeaderItemsKeepFormatBitmapTextAndWidthForBothControls)

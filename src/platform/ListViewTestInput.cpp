@@ -1,0 +1,32 @@
+#include "platform/ListViewTestInput.h"
+
+#include "Dispatch.h"
+#include "WindowTable.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QMouseEvent>
+
+BOOL SendHeaderDrag(HWND header, POINT from, POINT to)
+{
+    QWidget* widget = widgetFromHandle(header);
+    if (!widget)
+        return FALSE;
+    // A header view takes its mouse events on its viewport.
+    auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+    QWidget* surface = area ? area->viewport() : widget;
+    const QPoint start = surface->mapFrom(widget, QPoint(from.x, from.y));
+    const QPoint end = surface->mapFrom(widget, QPoint(to.x, to.y));
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), QPointF(surface->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(surface, &event);
+        rethrowPendingException();
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    // Several steps, so that the drag passes the start distance before it reaches its end.
+    const int steps = 8;
+    for (int step = 1; step <= steps; ++step)
+        send(QEvent::MouseMove, start + (end - start) * step / steps, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    return TRUE;
+}
