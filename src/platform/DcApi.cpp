@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <array>
 #include <mutex>
@@ -162,6 +163,22 @@ HDC GetDC(HWND hwnd)
         makeDc(rec->widget ? DcObject::Surface::Window : DcObject::Surface::Screen, rec->widget.data(), hwnd);
     findDc(h)->fromGetDc = true;
     return h;
+}
+
+BOOL PrintWindow(HWND hwnd, HDC dc, UINT /*flags*/)
+{
+    std::shared_ptr<WindowRecord> rec = findOwnWindow(hwnd);
+    std::shared_ptr<DcObject> d = findDc(dc);
+    if (!rec || !d) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    QWidget* w = rec->widget.data();
+    if (!w || d->surface == DcObject::Surface::Window || d->surface == DcObject::Surface::Screen) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return paintOn(*d, [&](QPainter& p) { w->render(&p); }) ? TRUE : FALSE;
 }
 
 int ReleaseDC(HWND, HDC dc)

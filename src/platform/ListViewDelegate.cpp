@@ -15,10 +15,21 @@ void ListViewDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
     const UINT state = index.data(ListViewModel::StateRole).toUInt();
     const bool selected = (state & LVIS_SELECTED) && m_view->showsSelection() &&
                           (index.column() == 0 || m_view->fullRowSelect());
-    if (selected)
-        option->state |= QStyle::State_Selected;
-    else
+    if (!selected) {
         option->state &= ~QStyle::State_Selected;
+        return;
+    }
+    option->state |= QStyle::State_Selected;
+    if (!m_view->hasKeyboardFocus()) {
+        // A selection shown without the focus is drawn in the face colour, so that only the list
+        // with the focus looks active.
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            option->palette.setColor(group, QPalette::Highlight,
+                                     option->palette.color(group, QPalette::Button));
+            option->palette.setColor(group, QPalette::HighlightedText,
+                                     option->palette.color(group, QPalette::ButtonText));
+        }
+    }
 }
 
 void ListViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

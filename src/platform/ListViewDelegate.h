@@ -1,8 +1,8 @@
 #pragma once
 // How the cells of a list view look: the selection as the rows' state bits say (shown over the
 // whole row only with LVS_EX_FULLROWSELECT, else over the item's cell; hidden while the control
-// has no focus unless LVS_SHOWSELALWAYS), and a cell that holds only a picture with the picture
-// placed by the column's alignment. Private to src/platform.
+// has no focus unless LVS_SHOWSELALWAYS, and then in the face colour), and a cell that holds only a picture
+// with the picture placed by the column's alignment. Private to src/platform.
 
 #include <QStyledItemDelegate>
 

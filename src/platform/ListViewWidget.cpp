@@ -93,7 +93,12 @@ DWORD ListViewWidget::setExtendedStyle(DWORD mask, DWORD styles)
 
 bool ListViewWidget::showsSelection() const
 {
-    return (m_style & LVS_SHOWSELALWAYS) || hasFocus();
+    return (m_style & LVS_SHOWSELALWAYS) || hasKeyboardFocus();
+}
+
+bool ListViewWidget::hasKeyboardFocus() const
+{
+    return GetFocus() == m_hwnd;
 }
 
 HIMAGELIST ListViewWidget::imageList(int which) const

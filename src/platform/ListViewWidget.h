@@ -42,6 +42,9 @@ public:
     // Returns the previous extended styles; `mask` 0 means every bit.
     DWORD setExtendedStyle(DWORD mask, DWORD styles);
     bool showsSelection() const;
+    // The list has the keyboard focus as GetFocus tells it (which also holds where nothing is
+    // active, as on the offscreen platform).
+    bool hasKeyboardFocus() const;
     bool fullRowSelect() const { return (m_exStyle & LVS_EX_FULLROWSELECT) != 0; }
 
     HIMAGELIST imageList(int which) const;

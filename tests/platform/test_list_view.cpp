@@ -4,10 +4,12 @@
 
 #include "platform/BitmapApi.h"
 #include "platform/Cursor.h"
+#include "platform/DcApi.h"
 #include "platform/Dialog.h"
 #include "platform/ImageListApi.h"
 #include "platform/ListCtrl.h"
 #include "platform/ListViewTestInput.h"
+#include "platform/SysColor.h"
 #include "platform/TestInput.h"
 #include "platform/Wnd.h"
 
@@ -852,6 +854,56 @@ public:
         return TRUE;
     }
 };
+
+// What a selected row looks like, read back with PrintWindow: the highlight in the list with the
+// focus; without the focus the face colour when the selection is shown always, and no selection
+// at all otherwise.
+TEST_F(ListViewTest, ASelectionWithoutTheFocusIsDrawnInTheFaceColourOrNotAtAll)
+{
+    CListCtrl always;
+    CListCtrl plain;
+    RECT left{10, 10, 240, 200};
+    RECT right{260, 10, 490, 200};
+    ASSERT_TRUE(
+        always.Create(WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, left, &m_parent, 1003));
+    ASSERT_TRUE(plain.Create(WS_VISIBLE | WS_BORDER | LVS_REPORT, right, &m_parent, 1007));
+    for (CListCtrl* list : {&always, &plain}) {
+        fill(*list, 1, {"alpha", "beta"});
+        list->SetColumnWidth(0, 200);
+        ASSERT_TRUE(list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED));
+    }
+    // A point of the selected row's cell right of its text.
+    auto selectedRowColour = [](CListCtrl& list) {
+        RECT row{};
+        EXPECT_TRUE(list.GetItemRect(0, &row, LVIR_LABEL));
+        RECT client{};
+        list.GetClientRect(&client);
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right + 10, client.bottom + 10);
+        ReleaseDC(nullptr, screen);
+        HBITMAP old = SelectObject(dc, bitmap);
+        EXPECT_TRUE(PrintWindow(list.GetSafeHwnd(), dc, PW_CLIENTONLY));
+        const COLORREF colour = GetPixel(dc, row.right - 8, (row.top + row.bottom) / 2);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return colour;
+    };
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    ASSERT_NE(highlight, face);
+    ASSERT_NE(face, window);
+
+    always.SetFocus();
+    EXPECT_EQ(selectedRowColour(always), highlight);
+    EXPECT_EQ(selectedRowColour(plain), window);
+
+    plain.SetFocus();
+    EXPECT_EQ(selectedRowColour(always), face);
+    EXPECT_EQ(selectedRowColour(plain), highlight);
+}
 
 TEST_F(ListViewTest, ADialogTemplateMakesListViewsFromTheirClassName)
 {

@@ -31,6 +31,12 @@ int ReleaseDC(HWND hwnd, HDC dc);
 // area. Outside a paint the DC draws nothing (see above).
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+// Draws the window as it looks now, with its children, into a memory or image DC, its client
+// area's top left corner at the DC's origin. The platform's windows have no frame of their own to
+// draw, so `flags` (PW_CLIENTONLY) changes nothing. False for a dead window or a DC that cannot
+// be drawn on this way (window and screen DCs: ERROR_INVALID_PARAMETER).
+constexpr UINT PW_CLIENTONLY = 0x1;
+BOOL PrintWindow(HWND hwnd, HDC dc, UINT flags);
 
 // Selects a bitmap (memory DCs only; a bitmap can be selected into one DC at a time) or a brush
 // and returns the one selected before; null on failure.
