@@ -13,6 +13,18 @@ ListCell& ListRow::cellForWrite(int column)
 
 namespace {
 
+// A cell shows its text on one line, as it is: a tab or another control character is a blank
+// there, not a jump to the next tab stop or a line break.
+QString shownText(const std::string& text)
+{
+    QString shown = QString::fromStdString(text);
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    }
+    return shown;
+}
+
 Qt::Alignment alignmentOf(int format)
 {
     switch (format & HDF_JUSTIFYMASK) {
@@ -45,7 +57,7 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const
     const ListCell* c = r->cell(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return c ? QString::fromStdString(c->text) : QString();
+        return c ? shownText(c->text) : QString();
     case Qt::DecorationRole: {
         if (!m_smallImages)
             return {};

@@ -905,6 +905,41 @@ TEST_F(ListViewTest, ASelectionWithoutTheFocusIsDrawnInTheFaceColourOrNotAtAll)
     EXPECT_EQ(selectedRowColour(plain), highlight);
 }
 
+// A tab (or another control character) in a cell shows as a blank, as a list draws its text on
+// one line: the row looks exactly like the one with a space, and the text keeps its tab.
+TEST_F(ListViewTest, AControlCharacterInACellShowsAsABlank)
+{
+    CListCtrl list;
+    make(list);
+    fill(list, 1, {"ab\tcd", "ab cd", "ab\ncd"});
+    list.SetColumnWidth(0, 300);
+    EXPECT_EQ(list.GetItemText(0, 0), "ab\tcd");
+    RECT client{};
+    list.GetClientRect(&client);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ReleaseDC(nullptr, screen);
+    HBITMAP old = SelectObject(dc, bitmap);
+    ASSERT_TRUE(PrintWindow(list.GetSafeHwnd(), dc, 0));
+    std::vector<RECT> rows(3);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(list.GetItemRect(i, &rows[static_cast<std::size_t>(i)], LVIR_LABEL));
+    int differing[2] = {0, 0};
+    for (int y = 0; y < rows[1].bottom - rows[1].top; ++y) {
+        for (int x = rows[1].left; x < rows[1].right; ++x) {
+            const COLORREF spaced = GetPixel(dc, x, rows[1].top + y);
+            differing[0] += GetPixel(dc, x, rows[0].top + y) != spaced ? 1 : 0;
+            differing[1] += GetPixel(dc, x, rows[2].top + y) != spaced ? 1 : 0;
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    EXPECT_EQ(differing[0], 0) << "the tab";
+    EXPECT_EQ(differing[1], 0) << "the line break";
+}
+
 TEST_F(ListViewTest, ADialogTemplateMakesListViewsFromTheirClassName)
 {
     DialogTemplate t;
