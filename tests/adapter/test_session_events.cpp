@@ -124,10 +124,13 @@ TEST_F(DeviceEventTest, TheWirelessServiceStateReachesTheCheckBox)
     dlg.SendMessage(WM_NFY_WZC, 0, 1);
     EXPECT_TRUE(Access::wzcManaging(dlg));
     EXPECT_EQ(dlg.IsDlgButtonChecked(CKivDlg::kWzcCheckBox), BST_CHECKED);
+    EXPECT_EQ(calls("qalSetProfiles"), 0u);
 
+    // The service may have changed the adapter's profiles meanwhile: ours are written back.
     dlg.SendMessage(WM_NFY_WZC, 0, 0);
     EXPECT_FALSE(Access::wzcManaging(dlg));
     EXPECT_EQ(dlg.IsDlgButtonChecked(CKivDlg::kWzcCheckBox), BST_UNCHECKED);
+    EXPECT_EQ(calls("qalSetProfiles"), 1u);
 }
 
 TEST_F(DeviceEventTest, OkHandsTheAdapterOverOnlyWhenTheUserChangedTheCheckBox)

@@ -154,14 +154,17 @@ TEST_F(ScanTest, TheFirstRadioEventAfterAResetOnlyRecords)
     EXPECT_TRUE(Access::radioEventSeen(dlg));
     EXPECT_TRUE(sleeps().empty());
     EXPECT_EQ(calls("qalScan"), scans);
+    EXPECT_EQ(calls("qalSetProfiles"), 0u);
 
-    // Off and on again: the radio-on event waits 750 ms, then rescans.
+    // Off and on again: the radio-on event waits 750 ms, gives the adapter its profiles again
+    // and rescans.
     sendRadio(false);
     EXPECT_FALSE(Access::radioOn(dlg));
     EXPECT_FALSE(refreshEnabled()) << "no scans while the radio is off";
     EXPECT_TRUE(sleeps().empty());
     sendRadio(true);
     EXPECT_EQ(sleeps(), (std::vector<DWORD>{CKivDlg::kRadioRewriteDelayMs}));
+    EXPECT_EQ(calls("qalSetProfiles"), 1u);
     EXPECT_EQ(calls("qalScan"), scans + 1);
     EXPECT_TRUE(Access::userScanPending(dlg));
 }
