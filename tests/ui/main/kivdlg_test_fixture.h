@@ -52,6 +52,7 @@ struct KivDlgTestAccess
     static HICON trayPicture(const CKivDlg& d, CTrayPictures::Picture p) { return d.m_trayPictures.icon(p); }
     static HWND trayWindow(const CKivDlg& d) { return d.m_trayIcon.m_hWnd; }
     static CListCtrl& connectionList(CKivDlg& d) { return d.m_lstConnection; }
+    static CProfileStore& profileStore(CKivDlg& d) { return d.m_profileStore; }
     // The kept values of rows 0 to 3.
     static std::vector<std::string> connectionRows(const CKivDlg& d)
     {

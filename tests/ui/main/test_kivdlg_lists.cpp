@@ -121,6 +121,52 @@ TEST_F(ListTest, TheProfileButtonsFollowTheSelection)
     EXPECT_FALSE(enabled(CKivDlg::kMoveDownButton));
 }
 
+// Three profiles, so that a row can be at the top, at the bottom or in between.
+constexpr const char* kThreeProfiles = R"({"accessPoints": [],
+  "profiles": [{"ssid": "One", "name": "One"}, {"ssid": "Two", "name": "Two"},
+               {"ssid": "Three", "name": "Three"}]})";
+
+TEST_F(ListTest, TheMoveButtonsFollowTheTopAndBottomRows)
+{
+    loadScenario(kThreeProfiles);
+    open();
+    ASSERT_EQ(rows(CKivDlg::kProfileList), 3);
+    struct Case
+    {
+        std::initializer_list<int> selected;
+        bool up;
+        bool down;
+    };
+    const Case cases[] = {
+        {{0}, false, true},    {{1}, true, true},     {{2}, true, false},
+        {{0, 1}, false, true}, {{1, 2}, true, false}, {{0, 2}, false, false},
+    };
+    for (const Case& c : cases) {
+        select(CKivDlg::kProfileList, c.selected);
+        const std::string rowsText = ::testing::PrintToString(std::vector<int>(c.selected));
+        EXPECT_EQ(enabled(CKivDlg::kMoveUpButton), c.up) << rowsText;
+        EXPECT_EQ(enabled(CKivDlg::kMoveDownButton), c.down) << rowsText;
+        EXPECT_TRUE(enabled(CKivDlg::kDeleteProfileButton)) << rowsText;
+        EXPECT_EQ(enabled(CKivDlg::kEditProfileButton), c.selected.size() == 1) << rowsText;
+    }
+}
+
+// A change of the profile list waits for Apply, which writes it once.
+TEST_F(ListTest, AChangedProfileListIsWrittenByApply)
+{
+    CKivDlg& dlg = openAndScan();
+    ASSERT_FALSE(enabled(CKivDlg::kApplyButton));
+    Access::profileStore(dlg).NotifyChanged();
+    EXPECT_TRUE(enabled(CKivDlg::kApplyButton));
+    EXPECT_EQ(calls("qalSetProfiles"), 0u);
+
+    dlg.SendMessage(WM_COMMAND, CKivDlg::kApplyButton, 0);
+    EXPECT_EQ(calls("qalSetProfiles"), 1u);
+    EXPECT_FALSE(enabled(CKivDlg::kApplyButton));
+    dlg.SendMessage(WM_COMMAND, CKivDlg::kApplyButton, 0);
+    EXPECT_EQ(calls("qalSetProfiles"), 1u) << "nothing changed since";
+}
+
 TEST_F(ListTest, WhileTheWirelessServiceManagesTheAdapterNoProfileButtonWorks)
 {
     kivdlg_test::setWzcInstalled(true);
