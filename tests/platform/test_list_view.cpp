@@ -2,6 +2,8 @@
 // notifications as the owner sees them, sorting through a callback, searching, and the mouse on
 // the rows and on the header.
 
+#include "Canvas.h"
+
 #include "platform/BitmapApi.h"
 #include "platform/Cursor.h"
 #include "platform/DcApi.h"
@@ -878,17 +880,9 @@ TEST_F(ListViewTest, ASelectionWithoutTheFocusIsDrawnInTheFaceColourOrNotAtAll)
         EXPECT_TRUE(list.GetItemRect(0, &row, LVIR_LABEL));
         RECT client{};
         list.GetClientRect(&client);
-        HDC screen = GetDC(nullptr);
-        HDC dc = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right + 10, client.bottom + 10);
-        ReleaseDC(nullptr, screen);
-        HBITMAP old = SelectObject(dc, bitmap);
-        EXPECT_TRUE(PrintWindow(list.GetSafeHwnd(), dc, PW_CLIENTONLY));
-        const COLORREF colour = GetPixel(dc, row.right - 8, (row.top + row.bottom) / 2);
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        return colour;
+        test_support::Canvas printed(client.right + 10, client.bottom + 10);
+        EXPECT_TRUE(PrintWindow(list.GetSafeHwnd(), printed.dc(), PW_CLIENTONLY));
+        return printed.pixel(row.right - 8, (row.top + row.bottom) / 2);
     };
     const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -916,26 +910,19 @@ TEST_F(ListViewTest, AControlCharacterInACellShowsAsABlank)
     EXPECT_EQ(list.GetItemText(0, 0), "ab\tcd");
     RECT client{};
     list.GetClientRect(&client);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-    ReleaseDC(nullptr, screen);
-    HBITMAP old = SelectObject(dc, bitmap);
-    ASSERT_TRUE(PrintWindow(list.GetSafeHwnd(), dc, 0));
+    test_support::Canvas printed(client.right, client.bottom);
+    ASSERT_TRUE(PrintWindow(list.GetSafeHwnd(), printed.dc(), 0));
     std::vector<RECT> rows(3);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(list.GetItemRect(i, &rows[static_cast<std::size_t>(i)], LVIR_LABEL));
     int differing[2] = {0, 0};
     for (int y = 0; y < rows[1].bottom - rows[1].top; ++y) {
         for (int x = rows[1].left; x < rows[1].right; ++x) {
-            const COLORREF spaced = GetPixel(dc, x, rows[1].top + y);
-            differing[0] += GetPixel(dc, x, rows[0].top + y) != spaced ? 1 : 0;
-            differing[1] += GetPixel(dc, x, rows[2].top + y) != spaced ? 1 : 0;
+            const COLORREF spaced = printed.pixel(x, rows[1].top + y);
+            differing[0] += printed.pixel(x, rows[0].top + y) != spaced ? 1 : 0;
+            differing[1] += printed.pixel(x, rows[2].top + y) != spaced ? 1 : 0;
         }
     }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     EXPECT_EQ(differing[0], 0) << "the tab";
     EXPECT_EQ(differing[1], 0) << "the line break";
 }
