@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -134,6 +135,21 @@ TEST(JsonParse, NumbersKeepIntegersExact)
     EXPECT_TRUE(std::signbit(Document::parse("-1e-400").root().get<double>()));
     for (const char* notANumber : {"\"1\"", "true", "null", "[1]"})
         EXPECT_FALSE(wholeNumber(Document::parse(notANumber).root())) << notANumber;
+}
+
+// The adapter library runs inside a program that takes the user's locale, whose decimal
+// separator may be a comma; scenario numbers keep their point.
+TEST(JsonParse, NumbersIgnoreTheLocalesDecimalSeparator)
+{
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    bool found = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+        found = found || std::setlocale(LC_NUMERIC, name) != nullptr;
+    if (!found)
+        GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    const double rate = Document::parse("[5.5]").root()[0].get<double>();
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(rate, 5.5);
 }
 
 TEST(JsonParse, StringEscapesBecomeUtf8)
