@@ -163,12 +163,25 @@ void queryMinMaxInfo(WindowRecord& rec)
     SendMessage(rec.hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     int l, t, r, b;
     frameMargins(w, l, t, r, b);
+    rec.minMaxQueried = true;
+    rec.minMaxFrame = QMargins(l, t, r, b);
     // The tracking sizes are window sizes; Qt's limits are client sizes.
     w->setMinimumSize(std::max(0, static_cast<int>(info.ptMinTrackSize.x) - l - r),
                       std::max(0, static_cast<int>(info.ptMinTrackSize.y) - t - b));
     if (info.ptMaxTrackSize.x > 0 && info.ptMaxTrackSize.y > 0)
         w->setMaximumSize(std::max(1, static_cast<int>(info.ptMaxTrackSize.x) - l - r),
                           std::max(1, static_cast<int>(info.ptMaxTrackSize.y) - t - b));
+}
+
+void requeryMinMaxInfoOnFrameChange(WindowRecord& rec)
+{
+    QWidget* w = rec.widget.data();
+    if (!rec.minMaxQueried || !w || !w->isWindow())
+        return;
+    int l, t, r, b;
+    frameMargins(w, l, t, r, b);
+    if (QMargins(l, t, r, b) != rec.minMaxFrame)
+        queryMinMaxInfo(rec);
 }
 
 void notifyParent(HWND control, WORD code)
