@@ -333,6 +333,40 @@ TEST_F(WindowFunctionsTest, AWindowOfFixedSizeHasNoGripToDrag)
     DestroyWindow(fixed);
 }
 
+// A window that has not been framed yet counts the frame that the window system gave the windows
+// before it, so that arithmetic on its window rectangle before it shows (as dialogs do while they
+// open) keeps its client size.
+TEST_F(WindowFunctionsTest, AWindowNotFramedYetCountsTheFrameOfThoseBefore)
+{
+    ShowWindow(m_top, SW_SHOWNORMAL);
+    AfxPumpMessages();
+    CRect framed, framedClient;
+    GetWindowRect(m_top, &framed);
+    GetClientRect(m_top, &framedClient);
+    const int frameWidth = framed.Width() - framedClient.Width();
+    const int frameHeight = framed.Height() - framedClient.Height();
+    if (frameWidth == 0 && frameHeight == 0) {
+        GTEST_SKIP() << "this window system frames nothing";
+    }
+
+    HWND next = CreateWindowEx(0, "KivWidget", "next", WS_POPUP | WS_CAPTION | WS_SYSMENU, 10, 10, 200, 100,
+                               nullptr, nullptr, nullptr, nullptr);
+    CRect window, client;
+    GetWindowRect(next, &window);
+    GetClientRect(next, &client);
+    EXPECT_EQ(window.Width(), client.Width() + frameWidth);
+    EXPECT_EQ(window.Height(), client.Height() + frameHeight);
+
+    MoveWindow(next, window.left, window.top, window.Width() + 30, window.Height(), TRUE); // wider only
+    ShowWindow(next, SW_SHOWNORMAL);
+    AfxPumpMessages();
+    CRect shownClient;
+    GetClientRect(next, &shownClient);
+    EXPECT_EQ(shownClient.Width(), client.Width() + 30);
+    EXPECT_EQ(shownClient.Height(), client.Height()) << "the height it had";
+    DestroyWindow(next);
+}
+
 TEST_F(WindowFunctionsTest, ADeferredBatchMovesItsWindowsOnlyWhenItEnds)
 {
     HWND a = child(1), b = child(2);

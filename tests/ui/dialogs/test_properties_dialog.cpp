@@ -337,10 +337,11 @@ TEST_F(PropertiesTest, ThePlacementIsSavedWhenTheDialogCloses)
 
 TEST_F(PropertiesTest, AStoredRectangleIsKeptOnTheDesktop)
 {
+    openDialog({});
+    const CRect shown = windowRect(); // where the dialog shows, framed, without a stored value
+    closeDialog();
     openDialog({}, false);
-    const CRect standard = windowRect(); // where the dialog stands when it restores its placement
-    m_props->ShowWindow(SW_SHOWNORMAL);
-    const CRect shown = windowRect(); // and once shown, with its frame
+    const CRect standard = windowRect(); // where it stands when it restores its placement
     closeDialog();
     CRect desktop;
     ::GetWindowRect(GetDesktopWindow(), &desktop);
