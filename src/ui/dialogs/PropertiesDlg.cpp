@@ -11,17 +11,15 @@
 #include "platform/Resources.h"
 #include "platform/WinApp.h"
 #include "ui/dialogs/DialogGuard.h"
-#include "ui/main/WindowPlacement.h"
+#include "ui/main/WindowSettings.h"
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 
 namespace {
 
-constexpr const char* kSettingsSection = "";
 constexpr UINT kArrowFormat = HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
 
 // Texts of the C locale's case folding: only ASCII letters fold, every other byte (UTF-8
@@ -482,26 +480,12 @@ void CPropertiesDlg::OnDestroy()
 
 void CPropertiesDlg::SavePlacement()
 {
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    vekutils::win32_error::check(GetWindowPlacement(&placement));
-    vekutils::win32_error::check(AfxGetApp()->WriteProfileBinary(
-        kSettingsSection, kPlacementSetting, reinterpret_cast<const BYTE*>(&placement), sizeof placement));
+    writeWindowPlacement(*this, kPlacementSetting);
 }
 
 void CPropertiesDlg::RestorePlacement()
 {
-    BYTE* data = nullptr;
-    UINT size = 0;
-    if (!AfxGetApp()->GetProfileBinary(kSettingsSection, kPlacementSetting, &data, &size)) {
-        return;
-    }
-    const std::unique_ptr<BYTE[]> value(data);
-    // A value shorter than a placement holds no rectangle; it is left alone.
-    std::optional<CRect> rect = normalRectOfPlacement(value.get(), size);
-    if (!rect) {
-        return;
-    }
-    FitRectToDesktop(*rect, this);
-    MoveWindow(&*rect, TRUE);
+    // Kept on the desktop as the main window's placement is; a value shorter than a placement is
+    // left alone.
+    restoreWindowPlacement(*this, kPlacementSetting);
 }
