@@ -370,11 +370,12 @@ TEST_F(Store, AWriterKilledMidWriteLeavesTheOldOrTheNewValue)
 TEST_F(Store, TwoProcessesWritingAtOnceLoseNothing)
 {
     constexpr int kValues = 40;
-    pid_t children[2];
+    std::vector<pid_t> children;
     for (int p = 0; p < 2; ++p) {
-        children[p] = fork();
-        ASSERT_GE(children[p], 0);
-        if (children[p] == 0) {
+        const pid_t child = fork();
+        if (child < 0)
+            break; // the children already started are still reaped below
+        if (child == 0) {
             HKEY key = nullptr;
             if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Kiv\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS,
                                nullptr, &key, nullptr) != 0) {
@@ -389,11 +390,18 @@ TEST_F(Store, TwoProcessesWritingAtOnceLoseNothing)
             }
             _exit(0);
         }
+        children.push_back(child);
     }
+    // Every child is reaped before anything is checked, so that a failed check leaves no
+    // process behind.
+    std::vector<int> statuses;
     for (pid_t child : children) {
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
+        statuses.push_back(waitpid(child, &status, 0) == child ? status : -1);
+    }
+    ASSERT_EQ(children.size(), 2u) << "the second writer could not be started";
+    for (int status : statuses) {
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << "status " << status;
         ASSERT_EQ(WEXITSTATUS(status), 0);
     }
     HKEY key = nullptr;
