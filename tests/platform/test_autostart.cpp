@@ -3,6 +3,8 @@
 // reader written here from the Desktop Entry rules, and run for real: by a launcher that follows
 // those rules, and by GLib's own (gio launch), with program paths chosen to break naive quoting.
 
+#include "Eventually.h"
+
 #include "platform/Registry.h"
 #include "platform/RunonceAutostart.h"
 
@@ -288,12 +290,9 @@ TEST_F(AutostartTest, GLibsLauncherRunsItTheSameWay)
         const std::string entry = RunonceEntryPath("kiv");
         ASSERT_EQ(launch({"/usr/bin/gio", "launch", entry}, m_base), 0);
         // gio starts the program and returns; wait for the program's note.
-        for (int i = 0; i < 200 && marker().empty(); ++i)
-            usleep(10000);
+        test_support::eventually([&] { return !marker().empty(); });
         EXPECT_EQ(marker(), "ran\n");
-        for (int i = 0; i < 200 && fs::exists(entry); ++i)
-            usleep(10000);
-        EXPECT_FALSE(fs::exists(entry));
+        EXPECT_TRUE(test_support::eventually([&] { return !fs::exists(entry); })) << "used once";
         EXPECT_FALSE(fs::exists(m_base / "PWNED"));
     }
 }
