@@ -4,6 +4,7 @@
 // the platform's virtual clock, so that every sleep is recorded instead of waited for.
 
 #include "MainDialogFixture.h"
+#include "SimCalls.h"
 
 #include "platform/MessageBox.h"
 #include "ui/main/KivDlg.h"
@@ -38,19 +39,8 @@ struct KivDlgTestAccess
 
 namespace session_test {
 
-// The last recorded call of `function`, or a zeroed record when there is none.
-inline QalSimCall lastCall(const char* function)
-{
-    QalSimCall found{};
-    const std::uint32_t total = qalSimCallCount(nullptr);
-    for (std::uint32_t i = 0; i < total; ++i) {
-        QalSimCall call{};
-        if (qalSimGetCall(i, &call) == eQALAPI_STATUS_SUCCESS && std::string(call.function) == function) {
-            found = call;
-        }
-    }
-    return found;
-}
+// The last recorded call of a function, or a zeroed record when there is none.
+using test_support::lastCall;
 
 class SessionTest : public test_support::MainDialogFixture
 {

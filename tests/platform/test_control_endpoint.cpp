@@ -3,6 +3,9 @@
 // credentials), requests that make no sense, a second holder. The command kivctl is run as the
 // user runs it.
 
+#include "ChildProcess.h"
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
 #include "Toolkit.h"
 
 #include "platform/ControlEndpoint.h"
@@ -104,10 +107,6 @@ class ControlEndpointTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/kiv-endpoint-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_runtime = folder;
-        setenv("XDG_RUNTIME_DIR", folder, 1);
         static bool registered = false;
         if (!registered) {
             WNDCLASS wc{};
@@ -126,13 +125,13 @@ protected:
         CloseControlEndpoint();
         DestroyWindow(m_window);
         AfxPumpMessages();
-        fs::remove_all(m_runtime);
-        unsetenv("XDG_RUNTIME_DIR");
     }
 
     bool open() { return OpenControlEndpoint(m_window, kAllowed, std::size(kAllowed)); }
 
-    fs::path m_runtime;
+    const test_support::TempFolder m_temp{"kiv-endpoint"};
+    const fs::path m_runtime = m_temp.path();
+    const test_support::ScopedEnvironment m_runtimeDir{"XDG_RUNTIME_DIR", m_runtime.string()};
     HWND m_window = nullptr;
 };
 
@@ -232,8 +231,9 @@ TEST_F(ControlEndpointTest, OneProcessHoldsTheEndpoint)
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     HWND window = m_window;
-    pid_t holder = fork();
-    if (holder == 0) {
+    const pid_t holderPid = fork();
+    ASSERT_GE(holderPid, 0);
+    if (holderPid == 0) {
         // Only the endpoint's own code runs here: no toolkit after fork.
         close(ready[0]);
         char ok = OpenControlEndpoint(window, kAllowed, 2) ? '1' : '0';
@@ -241,6 +241,7 @@ TEST_F(ControlEndpointTest, OneProcessHoldsTheEndpoint)
         pause();
         _exit(0);
     }
+    test_support::ChildProcess holder(holderPid);
     close(ready[1]);
     char ok = 0;
     ASSERT_EQ(read(ready[0], &ok, 1), 1);
@@ -251,8 +252,7 @@ TEST_F(ControlEndpointTest, OneProcessHoldsTheEndpoint)
     EXPECT_TRUE(fs::exists(ControlEndpointPath())) << "the holder's socket stays";
 
     // Its holder killed, the endpoint is free again.
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
+    holder.killAndReap();
     ASSERT_TRUE(open());
     EXPECT_EQ(PostToControlEndpoint(kShow), ERROR_SUCCESS);
 }
