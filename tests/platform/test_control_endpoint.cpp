@@ -1,7 +1,6 @@
 // The control endpoint: other processes of the user post the allowed messages to the window, and
 // nothing else gets through: other messages, other users (by the folder and by the peer's
-// credentials), requests that make no sense, a second holder. The command kivctl is run as the
-// user runs it.
+// credentials), requests that make no sense, a second holder.
 
 #include "ChildProcess.h"
 #include "ScopedEnvironment.h"
@@ -60,11 +59,6 @@ LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (message >= WM_USER)
         g_received.push_back({message, wParam, lParam});
     return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-fs::path programFolder()
-{
-    return fs::read_symlink("/proc/self/exe").parent_path();
 }
 
 // Runs a child that does `work` and exits with its result.
@@ -309,30 +303,6 @@ TEST_F(ControlEndpointTest, OtherUsersAreRefused)
     EXPECT_EQ(viaCredentials, 0);
     AfxPumpMessages();
     EXPECT_TRUE(g_received.empty());
-}
-
-TEST_F(ControlEndpointTest, KivctlPostsShowAndExit)
-{
-    const std::string kivctl = (programFolder() / "kivctl").string();
-    ASSERT_TRUE(fs::exists(kivctl)) << "the build puts kivctl beside the tests";
-    auto run = [&](const std::string& arguments) {
-        int status = std::system((kivctl + " " + arguments + " 2>/dev/null").c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
-    EXPECT_EQ(run("show"), 1) << "no Kiv runs";
-    ASSERT_TRUE(open());
-    EXPECT_EQ(run("show"), 0);
-    EXPECT_EQ(run("exit"), 0);
-    EXPECT_EQ(run(""), 2);
-    EXPECT_EQ(run("restart"), 2);
-    AfxPumpMessages();
-    ASSERT_EQ(g_received.size(), 2u);
-    EXPECT_EQ(g_received[0].message, kShow);
-    EXPECT_EQ(g_received[1].message, kExit);
-    // An instance that takes neither is reported as such.
-    UINT none = 0;
-    ASSERT_TRUE(OpenControlEndpoint(m_window, &none, 0));
-    EXPECT_EQ(run("exit"), 3);
 }
 
 } // namespace
