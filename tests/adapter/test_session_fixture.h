@@ -5,6 +5,7 @@
 
 #include "MainDialogFixture.h"
 #include "SimCalls.h"
+#include "TempFolder.h"
 
 #include "platform/MessageBox.h"
 #include "ui/main/KivDlg.h"
@@ -50,9 +51,9 @@ protected:
     static void SetUpTestSuite()
     {
         // The machine store is an empty folder of our own: the wireless service is not installed.
+        // It goes when the test program ends.
+        static const test_support::TempFolder folder("kiv-session-test");
         static const std::string machineStore = [] {
-            const auto folder =
-                std::filesystem::temp_directory_path() / ("kiv-session-test-" + std::to_string(::getpid()));
             std::filesystem::create_directories(folder / "run");
             std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all,
                                          std::filesystem::perm_options::replace);
