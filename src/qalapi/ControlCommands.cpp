@@ -149,6 +149,7 @@ std::string ControlCommands::run(const std::vector<std::string>& words)
         std::string text = m_library.withSimulator([](Simulator& s) { return s.describe(); });
         const std::string scripted = m_library.script().describe();
         text += scripted.empty() ? "scripted answers: none\n" : "scripted answers:\n" + scripted;
+        text += m_library.describeStateFile();
         return text;
     }
     if (command == "plug" || command == "unplug") {
