@@ -7,6 +7,7 @@
 #include "StatusNames.h"
 
 #include <charconv>
+#include <malloc.h>
 #include <set>
 #include <stdexcept>
 
@@ -25,6 +26,17 @@ void expectWords(const std::vector<std::string>& words, size_t low, size_t high,
     if (words.size() < low || words.size() > high)
         throw Refusal(std::string("usage: qalsim ") + usage);
 }
+
+// The parse of a scenario file takes up to some ten times the file's size in small pieces, on
+// the control thread's own heap; the allocator keeps freed pieces for later unless told
+// otherwise. A long-running program hands them back once the load is over, refused or not.
+struct ReturnFreedMemory
+{
+    ReturnFreedMemory() = default;
+    ReturnFreedMemory(const ReturnFreedMemory&) = delete;
+    ReturnFreedMemory& operator=(const ReturnFreedMemory&) = delete;
+    ~ReturnFreedMemory() { malloc_trim(0); }
+};
 
 bool onOff(const std::string& word, const char* usage)
 {
@@ -200,6 +212,7 @@ std::string ControlCommands::run(const std::vector<std::string>& words)
     }
     if (command == "load") {
         expectWords(words, 2, 2, "load FILE");
+        const ReturnFreedMemory afterTheParse;
         const Scenario scenario = ScenarioLoader::loadFile(words[1]);
         m_library.loadScenario(scenario);
         return "scenario \"" + scenario.name + "\" loaded from " + words[1] + "\n";
