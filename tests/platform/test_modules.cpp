@@ -9,11 +9,18 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
+#include <elf.h>
+#include <fstream>
+#include <iterator>
 #include <link.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -93,6 +100,103 @@ TEST(LoadLibrary, FailuresSetTheLastError)
         EXPECT_EQ(LoadLibrary(c.name), nullptr) << (c.name ? c.name : "null");
         EXPECT_EQ(GetLastError(), c.error) << (c.name ? c.name : "null");
     }
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Damaged copies of a good shared object, each as a file of its own in `folder`.
+std::vector<std::pair<std::string, std::string>> damagedCopies(const std::string& folder)
+{
+    const std::string good = fileBytes(executableFolder() + "/kivtestres.so");
+    EXPECT_GT(good.size(), 4096u);
+    ElfW(Ehdr) header{};
+    std::memcpy(&header, good.data(), sizeof header);
+    std::string otherClass = good;
+    otherClass[EI_CLASS] = sizeof(void*) == 8 ? ELFCLASS32 : ELFCLASS64;
+    const std::vector<std::pair<std::string, std::string>> contents = {
+        {"empty", ""},
+        {"cut inside the ELF header", good.substr(0, 32)},
+        {"not ELF at all", "this is text, not a library\n"},
+        {"cut inside the program headers", good.substr(0, header.e_phoff + header.e_phentsize / 2)},
+        {"cut inside the loaded segments", good.substr(0, good.size() / 2)},
+        {"cut one byte short", good.substr(0, good.size() - 1)},
+        {"of the other class", otherClass},
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const std::string path = folder + "/damaged-" + std::to_string(i) + ".so";
+        std::ofstream(path, std::ios::binary) << contents[i].second;
+        files.emplace_back(contents[i].first, path);
+    }
+    return files;
+}
+
+// A library file cut short or otherwise damaged is looked at before the loader maps it (which
+// would end the process), and the call fails as for an unusable library.
+TEST(LoadLibrary, ADamagedFileIsPassedOverBeforeTheLoaderSeesIt)
+{
+    char pattern[] = "/tmp/kiv-damaged-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    std::vector<std::pair<std::string, std::string>> cases = damagedCopies(folder);
+    ASSERT_EQ(mkdir((folder + "/folder.so").c_str(), 0700), 0);
+    cases.emplace_back("a folder", folder + "/folder.so");
+    for (const auto& [label, path] : cases) {
+        SCOPED_TRACE(label);
+        SetLastError(0);
+        EXPECT_EQ(LoadLibrary(path.c_str()), nullptr);
+        EXPECT_EQ(GetLastError(), label == "a folder" ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT);
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+TEST(ModulesHelper, PassesOverADamagedCopyOnTheLibraryPath)
+{
+    const char* good = std::getenv("KIV_MODULES_GOOD_COPY");
+    if (good == nullptr) {
+        GTEST_SKIP() << "runs only inside ADamagedCopyOnTheLibraryPathIsPassedOver";
+    }
+    const HMODULE module = LoadLibrary("kivtestres-copy.so");
+    ASSERT_NE(module, nullptr) << GetLastError();
+    EXPECT_EQ(GetModuleFileNameText(module), std::string(good) + "/kivtestres-copy.so");
+    EXPECT_EQ(LoadStringText(module, 100), "Plain text");
+    FreeLibrary(module);
+}
+
+// The loader's own search would map the first copy it finds; a damaged one there is passed over
+// for a whole one further on.
+TEST(LoadLibrary, ADamagedCopyOnTheLibraryPathIsPassedOver)
+{
+    char pattern[] = "/tmp/kiv-library-path-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    ASSERT_EQ(mkdir((folder + "/damaged").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder + "/good").c_str(), 0700), 0);
+    const std::string good = fileBytes(executableFolder() + "/kivtestres.so");
+    std::ofstream(folder + "/damaged/kivtestres-copy.so", std::ios::binary)
+        << good.substr(0, good.size() / 2);
+    std::ofstream(folder + "/good/kivtestres-copy.so", std::ios::binary) << good;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("LD_LIBRARY_PATH", (folder + "/damaged:" + folder + "/good").c_str(), 1);
+        setenv("KIV_MODULES_GOOD_COPY", (folder + "/good").c_str(), 1);
+        const std::string self = executable();
+        execl(self.c_str(), self.c_str(),
+              "--gtest_filter=ModulesHelper.PassesOverADamagedCopyOnTheLibraryPath",
+              static_cast<char*>(nullptr));
+        _exit(99);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::system(("rm -rf '" + folder + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "the helper died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the helper test failed in the child";
 }
 
 TEST(LoadLibrary, ReferencesAreCountedAndFreedHandlesStayDead)
