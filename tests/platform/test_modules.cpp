@@ -154,7 +154,7 @@ TEST(LoadLibrary, ADamagedFileIsPassedOverBeforeTheLoaderSeesIt)
     std::system(("rm -rf '" + folder + "'").c_str());
 }
 
-TEST(ModulesHelper, PassesOverADamagedCopyOnTheLibraryPath)
+TEST(DamagedCopyHelper, PassesOverADamagedCopyOnTheLibraryPath)
 {
     const char* good = std::getenv("KIV_MODULES_GOOD_COPY");
     if (good == nullptr) {
@@ -188,7 +188,7 @@ TEST(LoadLibrary, ADamagedCopyOnTheLibraryPathIsPassedOver)
         setenv("KIV_MODULES_GOOD_COPY", (folder + "/good").c_str(), 1);
         const std::string self = executable();
         execl(self.c_str(), self.c_str(),
-              "--gtest_filter=ModulesHelper.PassesOverADamagedCopyOnTheLibraryPath",
+              "--gtest_filter=DamagedCopyHelper.PassesOverADamagedCopyOnTheLibraryPath",
               static_cast<char*>(nullptr));
         _exit(99);
     }
