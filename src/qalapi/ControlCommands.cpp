@@ -117,7 +117,8 @@ std::vector<std::string> ControlCommands::split(std::string_view line)
 std::string ControlCommands::help()
 {
     return "qalsim drives the simulated adapter of a running program.\n"
-           "  show                                 the adapter, its connection, access points and profiles\n"
+           "  show                                 the adapter, its connection, access points, profiles and\n"
+           "                                       state file\n"
            "  plug | unplug                        the adapter arrives or goes away\n"
            "  hold | unhold                        the operating system holds the adapter, and lets it go\n"
            "  radio-switch on|off                  the hardware radio switch\n"
