@@ -154,17 +154,45 @@ TEST(LoadLibrary, ADamagedFileIsPassedOverBeforeTheLoaderSeesIt)
     std::system(("rm -rf '" + folder + "'").c_str());
 }
 
+// Runs the helper tests that `filter` names in a new run of this program whose loader searches
+// `libraryPath`, with `variable` set to `value` so that the helper knows it is wanted. The
+// child's wait status.
+int runHelper(const char* filter, const std::string& libraryPath, const char* variable,
+              const std::string& value)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("LD_LIBRARY_PATH", libraryPath.c_str(), 1);
+        setenv(variable, value.c_str(), 1);
+        const std::string self = executable();
+        const std::string filterArgument = std::string("--gtest_filter=") + filter;
+        execl(self.c_str(), self.c_str(), filterArgument.c_str(), static_cast<char*>(nullptr));
+        _exit(99);
+    }
+    int status = -1;
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+        ADD_FAILURE() << "the helper did not run";
+    }
+    return status;
+}
+
+// LoadLibrary(name) loads the test resource module from `path`.
+void expectLoadedFrom(const char* name, const std::string& path)
+{
+    const HMODULE module = LoadLibrary(name);
+    ASSERT_NE(module, nullptr) << GetLastError();
+    EXPECT_EQ(GetModuleFileNameText(module), path);
+    EXPECT_EQ(LoadStringText(module, 100), "Plain text");
+    FreeLibrary(module);
+}
+
 TEST(DamagedCopyHelper, PassesOverADamagedCopyOnTheLibraryPath)
 {
     const char* good = std::getenv("KIV_MODULES_GOOD_COPY");
     if (good == nullptr) {
         GTEST_SKIP() << "runs only inside ADamagedCopyOnTheLibraryPathIsPassedOver";
     }
-    const HMODULE module = LoadLibrary("kivtestres-copy.so");
-    ASSERT_NE(module, nullptr) << GetLastError();
-    EXPECT_EQ(GetModuleFileNameText(module), std::string(good) + "/kivtestres-copy.so");
-    EXPECT_EQ(LoadStringText(module, 100), "Plain text");
-    FreeLibrary(module);
+    expectLoadedFrom("kivtestres-copy.so", std::string(good) + "/kivtestres-copy.so");
 }
 
 // The loader's own search would map the first copy it finds; a damaged one there is passed over
@@ -181,19 +209,9 @@ TEST(LoadLibrary, ADamagedCopyOnTheLibraryPathIsPassedOver)
         << good.substr(0, good.size() / 2);
     std::ofstream(folder + "/good/kivtestres-copy.so", std::ios::binary) << good;
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setenv("LD_LIBRARY_PATH", (folder + "/damaged:" + folder + "/good").c_str(), 1);
-        setenv("KIV_MODULES_GOOD_COPY", (folder + "/good").c_str(), 1);
-        const std::string self = executable();
-        execl(self.c_str(), self.c_str(),
-              "--gtest_filter=DamagedCopyHelper.PassesOverADamagedCopyOnTheLibraryPath",
-              static_cast<char*>(nullptr));
-        _exit(99);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status =
+        runHelper("DamagedCopyHelper.PassesOverADamagedCopyOnTheLibraryPath",
+                  folder + "/damaged:" + folder + "/good", "KIV_MODULES_GOOD_COPY", folder + "/good");
     std::system(("rm -rf '" + folder + "'").c_str());
     ASSERT_TRUE(WIFEXITED(status)) << "the helper died of signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the helper test failed in the child";
@@ -258,11 +276,7 @@ TEST(ModulesHelper, LoadsFromTheExecutablesFolderDespiteLibraryPath)
     EXPECT_EQ(std::string(map->l_name), std::string(decoy) + "/kivtestres.so");
     dlclose(direct);
     // ...LoadLibrary looks beside the executable first.
-    const HMODULE module = LoadLibrary("kivtestres.so");
-    ASSERT_NE(module, nullptr);
-    EXPECT_EQ(GetModuleFileNameText(module), executableFolder() + "/kivtestres.so");
-    EXPECT_EQ(LoadStringText(module, 100), "Plain text");
-    FreeLibrary(module);
+    expectLoadedFrom("kivtestres.so", executableFolder() + "/kivtestres.so");
 }
 
 TEST(LoadLibrary, PlainNameBeatsTheLibraryPath)
@@ -274,17 +288,7 @@ TEST(LoadLibrary, PlainNameBeatsTheLibraryPath)
     ASSERT_EQ(
         std::system(("cp '" + executableFolder() + "/kivres.so' '" + decoy + "/kivtestres.so'").c_str()), 0);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setenv("LD_LIBRARY_PATH", decoy.c_str(), 1);
-        setenv("KIV_MODULES_DECOY", decoy.c_str(), 1);
-        const std::string self = executable();
-        execl(self.c_str(), self.c_str(), "--gtest_filter=ModulesHelper.*", static_cast<char*>(nullptr));
-        _exit(99);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = runHelper("ModulesHelper.*", decoy, "KIV_MODULES_DECOY", decoy);
     std::system(("rm -rf '" + decoy + "'").c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the helper test failed in the child";
