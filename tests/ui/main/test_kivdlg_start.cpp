@@ -165,27 +165,43 @@ kivdlg_test::fs::path libraryWithDamaged(const std::string& picture)
 // user's saved settings stay as they were.
 TEST_F(MainDialogTest, APictureThatCannotBeReadEndsTheStartAfterTheReport)
 {
-    for (const char* picture :
-         {"signal-5.bmp", "logo.bmp", "tray-good.ico", "button-moveup-u.bmp", "button-less-u.bmp"}) {
-        SCOPED_TRACE(picture);
+    constexpr const char* kResourceText = "A required resource could not be loaded.";
+    struct Case
+    {
+        const char* picture;
+        UINT templateId;
+        const char* box; // what the user is shown
+    };
+    // The skinned look's region picture fails as a system call (win32_error), whose text the user
+    // is not shown.
+    for (const Case& c : {Case{"signal-5.bmp", CKivDlg::kStandardTemplate, kResourceText},
+                          Case{"logo.bmp", CKivDlg::kStandardTemplate, kResourceText},
+                          Case{"tray-good.ico", CKivDlg::kStandardTemplate, kResourceText},
+                          Case{"button-moveup-u.bmp", CKivDlg::kStandardTemplate, kResourceText},
+                          Case{"button-less-u.bmp", CKivDlg::kStandardTemplate, kResourceText},
+                          Case{"skin-region.bmp", 140, "Internal application error."}}) {
+        SCOPED_TRACE(c.picture);
         kivdlg_test::fs::remove_all(kivdlg_test::root() / "config");
         ASSERT_TRUE(AfxGetApp()->WriteProfileInt("", "UiState", 0));
-        const auto path = libraryWithDamaged(picture);
+        const auto path = libraryWithDamaged(c.picture);
         m_resources.reset();
         m_resources = std::make_unique<ResourceModuleScope>(path.c_str());
         qalSimReset();
 
-        m_dialog = std::make_unique<CKivDlg>();
+        m_dialog = std::make_unique<CKivDlg>(c.templateId);
         try {
-            m_dialog->Create(CKivDlg::kStandardTemplate);
+            m_dialog->Create(c.templateId);
             ADD_FAILURE() << "the start went on";
         } catch (const kiv_error& e) {
             EXPECT_EQ(e.messageId(), CKivDlg::kStartFailedMessage);
-            EXPECT_STREQ(e.what(), "Kiv could not start: A required resource could not be loaded.");
+            EXPECT_EQ(std::string(e.what()).rfind("Kiv could not start: ", 0), 0u) << e.what();
+            if (std::string(c.box) == kResourceText) {
+                EXPECT_EQ(std::string(e.what()), std::string("Kiv could not start: ") + kResourceText);
+            }
         }
         const auto boxes = MessageBoxSeam::takeCalls();
         ASSERT_EQ(boxes.size(), 1u) << "the user is told once";
-        EXPECT_EQ(boxes[0].text, "A required resource could not be loaded.");
+        EXPECT_EQ(boxes[0].text, c.box);
         EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONSTOP);
 
         close();
