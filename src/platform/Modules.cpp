@@ -7,8 +7,8 @@
 
 #include <atomic>
 #include <cctype>
-#include <cstddef>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
