@@ -49,3 +49,26 @@ function(kiv_test name)
         "/usr/bin/env;QT_QPA_PLATFORM=offscreen;QALSIM_STATE_FILE=;QALSIM_CONTROL=off;QALSIM_SCENARIO=;KIV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# kiv_fuzz_test(NAME TEST <test name> SOURCES... [LIBS...] CORPUS <folder> [DICT <file>] [RUNS n]):
+# a libFuzzer target (clang sanitizer builds with KIV_FUZZ only) and a short run of it over its
+# committed seeds as a test. New inputs that the run finds go to the build folder, never into the
+# seeds.
+function(kiv_fuzz_test name)
+    cmake_parse_arguments(ARG "" "TEST;CORPUS;DICT;RUNS" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_RUNS)
+        set(ARG_RUNS 20000)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE kiv_warnings ${ARG_LIBS})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set(found ${CMAKE_CURRENT_BINARY_DIR}/fuzz-found-${name})
+    file(MAKE_DIRECTORY ${found})
+    set(dictionary)
+    if(ARG_DICT)
+        set(dictionary -dict=${ARG_DICT})
+    endif()
+    add_test(NAME ${ARG_TEST}
+             COMMAND ${name} -runs=${ARG_RUNS} -max_total_time=20 -max_len=8192 ${dictionary} ${found} ${ARG_CORPUS})
+endfunction()

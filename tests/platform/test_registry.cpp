@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -290,6 +291,51 @@ TEST_F(Store, ADamagedFileIsReportedAndNeverOverwritten)
                              nullptr),
               ERROR_REGISTRY_CORRUPT);
     EXPECT_EQ(readFile(userFile()), damaged);
+}
+
+// A file that cannot be read, damaged or not a file at all, is said once on standard error
+// however often the store meets it, and stays as it is.
+TEST_F(Store, AnUnreadableFileIsReportedOnceAndNeverOverwritten)
+{
+    struct Case
+    {
+        const char* label;
+        bool folder; // a folder where the file should be (read fails even for root)
+        const char* reason;
+    };
+    for (const Case c : {Case{"damaged", false, "it is damaged"}, Case{"a folder", true, "Is a directory"}}) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(m_root + "/config");
+        HKEY key = create("Software\\Kiv");
+        RegCloseKey(key);
+        fs::remove(userFile());
+        if (c.folder) {
+            fs::create_directory(userFile());
+        } else {
+            std::ofstream(userFile()) << "[HKEY_CURRENT_USER\\Software\\Kiv]\n\"Half\"=dword:0000\n";
+        }
+        const std::string before = c.folder ? "" : readFile(userFile());
+
+        testing::internal::CaptureStderr();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            EXPECT_NE(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Kiv", 0, KEY_READ, &key), 0);
+            EXPECT_NE(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Kiv\\Kiv", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                     nullptr, &key, nullptr),
+                      0);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string line =
+            "kiv: the settings file " + userFile() + " cannot be read (" + c.reason + ")";
+        EXPECT_EQ(said.find(line), 0u) << said;
+        EXPECT_EQ(said.find(line, 1), std::string::npos) << "said more than once: " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        if (c.folder) {
+            EXPECT_TRUE(fs::is_directory(userFile()));
+        } else {
+            EXPECT_EQ(readFile(userFile()), before);
+        }
+        fs::remove_all(userFile());
+    }
 }
 
 // The content of a value that the crash test writes: `size` bytes of `fill`.

@@ -492,6 +492,55 @@ TEST(ParseInfoElements, MalformedElementsCountAsAbsentAndALaterGoodCopyWins)
     }
 }
 
+// After complete suite lists the remaining fields are optional: access points that send one
+// to three bytes of a field they did not finish are still read as RSN or WPA, as other stations
+// read them. Before the lists end, and inside the PMKID list, a cut field still spoils the
+// element.
+TEST(ParseInfoElements, AFieldCutShortAfterCompleteSuiteListsStillCountsAsPresent)
+{
+    const Bytes base = concat({ssidElement("n"), kRatesBg, kCountryDe});
+    // The bodies up to and including the key management list.
+    const Bytes rsnLists(kRsnPsk.begin() + 2, kRsnPsk.end() - 2);
+    const Bytes wpaLists(kWpaTkip.begin() + 2, kWpaTkip.end());
+    const Bytes capabilities{0x0C, 0x00};
+    const Bytes noPmkids{0x00, 0x00};
+    const Bytes onePmkid = concat({{0x01, 0x00}, Bytes(16, 0x5A)});
+
+    struct Case
+    {
+        const char* label;
+        Bytes body;
+        bool rsn; // else WPA
+        uint8_t present;
+    };
+    const std::vector<Case> cases = {
+        {"RSN, 1 byte of capabilities", concat({rsnLists, {0x0C}}), true, 1},
+        {"RSN, capabilities and 1 byte of the PMKID count", concat({rsnLists, capabilities, {0x00}}), true,
+         1},
+        {"RSN, no PMKIDs and 1 byte of the group management suite",
+         concat({rsnLists, capabilities, noPmkids, {0x00}}), true, 1},
+        {"RSN, one PMKID and 3 bytes of the group management suite",
+         concat({rsnLists, capabilities, onePmkid, {0x00, 0x0F, 0xAC}}), true, 1},
+        {"RSN, a PMKID list cut short",
+         concat({rsnLists, capabilities, Bytes(onePmkid.begin(), onePmkid.end() - 1)}), true, 0},
+        {"RSN, 1 byte of the pairwise count", Bytes(rsnLists.begin(), rsnLists.begin() + 7), true, 0},
+        {"RSN, key management list cut short", Bytes(rsnLists.begin(), rsnLists.end() - 1), true, 0},
+        {"WPA, 1 byte of capabilities", concat({wpaLists, {0x00}}), false, 1},
+        {"WPA, capabilities and 3 bytes more", concat({wpaLists, capabilities, {0x01, 0x02, 0x03}}), false,
+         1},
+        {"WPA, key management list cut short", Bytes(wpaLists.begin(), wpaLists.end() - 3), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Bytes security = c.rsn ? element(48, c.body) : element(221, c.body);
+        const Parsed p = parseRecord(makeRecord(concat({base, security})));
+        EXPECT_EQ(p.status, 0);
+        EXPECT_EQ(c.rsn ? p.rsn : p.wpa, c.present);
+        EXPECT_EQ(c.rsn ? p.wpa : p.rsn, 0);
+        EXPECT_EQ(p.text.find(c.rsn ? "RSN" : "WPA") != std::string::npos, c.present == 1) << p.text;
+    }
+}
+
 TEST(ParseInfoElements, CountryElementPaddingAndOperatingTriplets)
 {
     // Two triplets make an odd length of 9 plus the pad byte; the operating triplet (201 and

@@ -102,7 +102,7 @@ protected:
 
 TEST_F(QalStateFiles, AreWrittenPrivatelyAndReplacedWhole)
 {
-    const StateFile file(m_folder + "/a/b/state.json");
+    StateFile file(m_folder + "/a/b/state.json");
     EXPECT_FALSE(file.read().has_value());
     const mode_t old = umask(0);
     file.write("first");

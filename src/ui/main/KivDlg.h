@@ -30,6 +30,14 @@
 // kiv_error, and any failure inside the reset (kiv_error 2012), leaves the window procedure and
 // ends the application.
 //
+// A start-up that cannot finish ends the application too, rather than leave a window without
+// its pictures, tray icon or endpoint that nobody can reach while it holds the single-instance
+// lock: a template that cannot be built, and any failure but the adapter library's that leaves
+// OnInitDialog (a missing or damaged picture, string or menu among them), are reported in the
+// toolkit's standard error box and then raise kiv_error 2021 with the failure's description,
+// which the process entry turns into exit code 127. The adapter library's failures at start
+// reset the session as at any other time.
+//
 // Everything here runs on the user-interface thread. The library's callbacks never touch the
 // dialog; they only post the messages of adapter/NotifyMessages.h to its window. Other processes
 // of the same user may post WM_NFY_SHOW and WM_NFY_EXIT to it through the control endpoint that
@@ -123,8 +131,12 @@ public:
     ~CKivDlg() override;
 
     // The toolkit's modal run, except that the dialog is not shown when the loop first goes
-    // idle: it stays hidden until OnInitDialog or a later handler shows it.
+    // idle: it stays hidden until OnInitDialog or a later handler shows it. A template that
+    // cannot be built is a start-up that cannot finish (kiv_error 2021, after the report).
     INT_PTR DoModal() override;
+
+    // The application module's message for a start-up that cannot finish.
+    static constexpr UINT kStartFailedMessage = 2021;
 
     // ---- The adapter session (adapter/KivDlgSession.cpp) --------------------------------------
     // Every library status is checked: a failing one raises vekutils::qalapi_error into the
@@ -267,6 +279,9 @@ private:
     void UpdateRefreshButton();
 
     // ---- Start-up and the looks (ui/main/KivDlgInit.cpp) ---------------------------------------
+    // Ends a start-up that cannot finish, once the user has been shown the failure: raises
+    // kiv_error 2021 with `description`.
+    [[noreturn]] static void endFailedStart(const std::string& description);
     // The move buttons, the window icon and title, the details button, the signal and logo
     // bitmaps and the tray pictures. A missing resource raises CResourceException.
     void loadPictures();
@@ -360,4 +375,9 @@ private:
     bool m_bWindowVisible = true; // the user's choice to see the window
     bool m_bWzcManaging = false;  // the operating system's wireless service manages the adapter
     bool m_bWzcChangePending = false;
+    // Start-up: the template became a window (OnInitDialog ran), and the saved window settings
+    // are in place, so that the window's own are worth saving at its end. A start that failed
+    // before that leaves the user's saved settings as they were.
+    bool m_bBuilt = false;
+    bool m_bSettingsInPlace = false;
 };

@@ -128,6 +128,7 @@ CDibPicture& CKivDlg::backgroundPicture()
 
 BOOL CKivDlg::OnInitDialog()
 {
+    m_bBuilt = true;
     loadPictures();
     CDialog::OnInitDialog();
     // `kivctl show` and `kivctl exit` reach the window through this; without it (another copy of
@@ -160,6 +161,7 @@ BOOL CKivDlg::OnInitDialog()
 
     fitPictures();
     RestorePlacement();
+    m_bSettingsInPlace = true;
     ::SetFocus(GetDlgItemHandle(kRefreshButton));
 
     const bool adapterPresent = OpenAdapterSessionIfPresent();
