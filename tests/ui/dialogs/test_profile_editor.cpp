@@ -7,6 +7,7 @@
 #include "app/QalapiError.h"
 #include "networks/MacToText.h"
 #include "platform/Accessibility.h"
+#include "platform/Exceptions.h"
 #include "profiles/Profile.h"
 #include "profiles/WepKeys.h"
 #include "ui/dialogs/AdvancedDlg.h"
@@ -710,6 +711,34 @@ TEST_F(ProfileEditorTest, CancelLeavesTheProfileAsItWas)
               IDCANCEL);
     EXPECT_EQ(Actions(editor.GetProfile()), Actions(profile));
     EXPECT_EQ(Present(editor.GetProfile()), Present(profile));
+}
+
+TEST_F(ProfileEditorTest, TheResourceLibraryDecidesWhetherThePassphraseIsOffered)
+{
+    // Built while a library that says "No" is current, shown with Kiv's own templates.
+    std::optional<Editor> editor;
+    {
+        const ResourceModuleScope options("kiv_test_editor_options.so");
+        editor.emplace(m_adapter, AdapterProfile("Office", 1, {true, false, false, false}), nullptr);
+    }
+    RunModal(*editor, [&] {
+        HWND dlg = editor->m_hWnd;
+        EXPECT_FALSE(Shows(dlg, Editor::kPassphraseButton));
+        EXPECT_EQ(Entries(dlg, Editor::kAccessPointList), std::vector<std::string>{"Any"});
+        EXPECT_TRUE(Enabled(dlg, Editor::kKeyFields[0])) << "the keys can still be typed";
+        Click(dlg, IDCANCEL);
+    });
+
+    // Without the text that stands for any access point there is no editor.
+    const ResourceModuleScope bare("kiv_test_editor_bare.so");
+    bool refused = false;
+    try {
+        Editor missing(m_adapter, CProfile(), nullptr);
+    } catch (CException* e) {
+        refused = e->IsKindOf(RUNTIME_CLASS(CResourceException)) != FALSE;
+        e->Delete();
+    }
+    EXPECT_TRUE(refused);
 }
 
 TEST_F(ProfileEditorTest, EveryFieldIsNamedForAScreenReader)
