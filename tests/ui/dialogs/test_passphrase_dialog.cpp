@@ -59,13 +59,13 @@ TEST_F(PassphraseDialogTest, EveryTypedCharacterShowsTheKeyOfThePassphraseSoFar)
 
 TEST_F(PassphraseDialogTest, TypingInTheMiddleOfThePassphraseGoesOnWhereTheCaretIs)
 {
-    Dlg dlg("bdpw", 40, 0, nullptr);
+    Dlg dlg("bpw", 40, 0, nullptr);
     RunModal(dlg, [&] {
         HWND d = dlg.m_hWnd;
         HWND field = Item(d, Dlg::kPassphraseField);
         SetFocus(field);
         SendMessage(field, EM_SETSEL, 1, 1);
-        TypeSlowly(d, Dlg::kPassphraseField, "a");
+        TypeSlowly(d, Dlg::kPassphraseField, "ad");
         EXPECT_EQ(Text(d, Dlg::kPassphraseField), "badpw");
         EXPECT_EQ(Text(d, Dlg::kKeyField), "02cb778981");
         Click(d, IDCANCEL);

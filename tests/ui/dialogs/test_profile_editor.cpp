@@ -633,9 +633,9 @@ TEST_F(ProfileEditorTest, KeysGeneratedFromAPassphraseShowInHexadecimalAndPassTh
         RunModal(editor,
                  [&] {
                      HWND dlg = editor.m_hWnd;
-                     Type(dlg, Editor::kNameField, "Home");
                      Pick(dlg, Editor::kModeList, 0);
                      Pick(dlg, Editor::kWepList, 1);
+                     Type(dlg, Editor::kNameField, "Home"); // after the last exchange
                      InNextDialog(dlg, [](HWND passphrase) {
                          Pick(passphrase, CPassphraseDlg::kSizeList, 1);
                          Pick(passphrase, CPassphraseDlg::kKeyList, 2);
