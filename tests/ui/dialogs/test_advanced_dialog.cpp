@@ -50,16 +50,19 @@ TEST_F(AdvancedDialogTest, ALevelOpensAtItsPositionAndOkWithoutChangesGivesItBac
 
 TEST_F(AdvancedDialogTest, EachPositionOfTheSliderHasItsLevel)
 {
-    const std::pair<int, int> cases[] = {{0, 1},  {13, 1}, {14, 2}, {37, 2}, {38, 3},
-                                         {62, 3}, {63, 4}, {87, 4}, {88, 5}, {100, 5}};
-    for (const auto& [position, level] : cases) {
-        SCOPED_TRACE(::testing::Message() << "position " << position);
+    const struct
+    {
+        int position;
+        int level;
+    } cases[] = {{0, 1}, {13, 1}, {14, 2}, {37, 2}, {38, 3}, {62, 3}, {63, 4}, {87, 4}, {88, 5}, {100, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "position " << c.position);
         Dlg dlg(1, nullptr);
         RunModal(dlg, [&] {
-            SendDlgItemMessage(dlg.m_hWnd, Dlg::kLevelSlider, TBM_SETPOS, TRUE, position);
+            SendDlgItemMessage(dlg.m_hWnd, Dlg::kLevelSlider, TBM_SETPOS, TRUE, c.position);
             Click(dlg.m_hWnd, IDOK);
         });
-        EXPECT_EQ(dlg.GetLevel(), level) << "the check box is not ticked";
+        EXPECT_EQ(dlg.GetLevel(), c.level) << "the check box is not ticked";
     }
 }
 
