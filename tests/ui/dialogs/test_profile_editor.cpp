@@ -127,9 +127,9 @@ TEST_F(ProfileEditorTest, ANewProfileTypedByHandAsksForTheNameAndTheMode)
     const CProfile& profile = editor.GetProfile();
     EXPECT_EQ(profile.Name(), "Office");
     EXPECT_STREQ(profile.data().Ssid, "Office");
-    EXPECT_EQ(profile.data().NetworkMode, 0);
-    EXPECT_EQ(profile.data().WepMode, 0);
-    EXPECT_EQ(profile.data().AuthMode, 0);
+    EXPECT_EQ(Copy(profile.data().NetworkMode), 0);
+    EXPECT_EQ(Copy(profile.data().WepMode), 0);
+    EXPECT_EQ(Copy(profile.data().AuthMode), 0);
     EXPECT_TRUE(profile.HasAnyBssid());
 }
 
@@ -200,7 +200,7 @@ TEST_F(ProfileEditorTest, AScannedNetworkOffersItsAccessPointsWithTheirSignal)
         IDOK);
     const CProfile& profile = editor.GetProfile();
     EXPECT_EQ(MacToText(profile.data().Bssid), "00-40-96-a1-00-02");
-    EXPECT_EQ(profile.data().WepMode, 0);
+    EXPECT_EQ(Copy(profile.data().WepMode), 0);
     EXPECT_EQ(profile.securityClass(), 0);
     EXPECT_EQ(profile.Name(), "Office");
 }
@@ -249,8 +249,8 @@ TEST_F(ProfileEditorTest, AProfileOpenedWithItsNetworkChoosesItsAccessPointAndAu
                        }),
               IDOK);
     EXPECT_TRUE(editor.GetProfile().HasAnyBssid());
-    EXPECT_EQ(editor.GetProfile().data().AuthMode, 1);
-    EXPECT_EQ(editor.GetProfile().data().WepMode, 1);
+    EXPECT_EQ(Copy(editor.GetProfile().data().AuthMode), 1);
+    EXPECT_EQ(Copy(editor.GetProfile().data().WepMode), 1);
 }
 
 TEST_F(ProfileEditorTest, ANetworkWithoutANameOpensLikeANewProfile)
@@ -289,7 +289,7 @@ TEST_F(ProfileEditorTest, ANetworkWithOtherSecurityNeedsWepSwitchedOffOrAKey)
                            Click(dlg, IDOK);
                        }),
               IDOK);
-    EXPECT_EQ(editor.GetProfile().data().WepMode, 0);
+    EXPECT_EQ(Copy(editor.GetProfile().data().WepMode), 0);
     EXPECT_EQ(editor.GetProfile().securityClass(), 0);
 }
 
@@ -317,8 +317,8 @@ TEST_F(ProfileEditorTest, TheChannelListComesFromTheAdapterInNumberOrder)
                            Click(dlg, IDOK);
                        }),
               IDOK);
-    EXPECT_EQ(editor.GetProfile().data().Channel, 11u);
-    EXPECT_EQ(editor.GetProfile().data().NetworkMode, 2);
+    EXPECT_EQ(Copy(editor.GetProfile().data().Channel), 11u);
+    EXPECT_EQ(Copy(editor.GetProfile().data().NetworkMode), 2);
 }
 
 TEST_F(ProfileEditorTest, AnAdHocCellOnItsOwnChannelNeedsAChannel)
@@ -339,8 +339,8 @@ TEST_F(ProfileEditorTest, AnAdHocCellOnItsOwnChannelNeedsAChannel)
                            Click(dlg, IDOK);
                        }),
               IDOK);
-    EXPECT_EQ(editor.GetProfile().data().Channel, 1u);
-    EXPECT_EQ(editor.GetProfile().data().Opaque307, 0u);
+    EXPECT_EQ(Copy(editor.GetProfile().data().Channel), 1u);
+    EXPECT_EQ(Copy(editor.GetProfile().data().Opaque307), 0u);
 
     // A new profile: the third mode opens the channel list.
     Editor typed(m_adapter, CProfile(), nullptr);
@@ -359,8 +359,8 @@ TEST_F(ProfileEditorTest, AnAdHocCellOnItsOwnChannelNeedsAChannel)
                            Click(dlg, IDOK);
                        }),
               IDOK);
-    EXPECT_EQ(typed.GetProfile().data().NetworkMode, 2);
-    EXPECT_EQ(typed.GetProfile().data().Channel, 6u);
+    EXPECT_EQ(Copy(typed.GetProfile().data().NetworkMode), 2);
+    EXPECT_EQ(Copy(typed.GetProfile().data().Channel), 6u);
 }
 
 TEST_F(ProfileEditorTest, AFailingChannelQueryComesOutOfTheDialog)
@@ -443,7 +443,7 @@ TEST_F(ProfileEditorTest, KeysTheAdapterHoldsAreShownMaskedAndKeptUntilChanged)
                        }),
               IDOK);
     const CProfile& kept = editor.GetProfile();
-    EXPECT_EQ(kept.data().WepMode, 3) << "masked keys keep the stored mode";
+    EXPECT_EQ(Copy(kept.data().WepMode), 3) << "masked keys keep the stored mode";
     EXPECT_EQ(Actions(kept), (std::array<std::uint32_t, 4>{0, 2, 1, 2}));
     EXPECT_EQ(Present(kept), (std::array<std::uint8_t, 4>{1, 0, 1, 0}));
     EXPECT_EQ(kept.pendingKeys().SetDefaultKey, 1);
@@ -601,7 +601,7 @@ TEST_F(ProfileEditorTest, TypedKeysSetTheModeAndGoToTheAdapterAsBytes)
                            }),
                   IDOK);
         const CProfile& saved = editor.GetProfile();
-        EXPECT_EQ(saved.data().WepMode, c.wepMode);
+        EXPECT_EQ(Copy(saved.data().WepMode), c.wepMode);
         EXPECT_EQ(saved.securityClass(), 1);
         EXPECT_EQ(Material(saved, 0, static_cast<int>(c.key1Bytes.size() / 2)), c.key1Bytes);
         EXPECT_EQ(Copy(saved.pendingKeys().NewDefaultKeyIndex), 0u);
@@ -621,7 +621,7 @@ TEST_F(ProfileEditorTest, SwitchingWepOffKeepsTheKeysButSavesWepOff)
                            Click(dlg, IDOK);
                        }),
               IDOK);
-    EXPECT_EQ(editor.GetProfile().data().WepMode, 0);
+    EXPECT_EQ(Copy(editor.GetProfile().data().WepMode), 0);
     EXPECT_EQ(editor.GetProfile().securityClass(), 0);
     EXPECT_EQ(Present(editor.GetProfile()), (std::array<std::uint8_t, 4>{1, 1, 0, 0}));
 }
@@ -665,7 +665,7 @@ TEST_F(ProfileEditorTest, KeysGeneratedFromAPassphraseShowInHexadecimalAndPassTh
         IDOK);
     EXPECT_TRUE(TakeMessages().empty());
     const CProfile& profile = editor.GetProfile();
-    EXPECT_EQ(profile.data().WepMode, 2);
+    EXPECT_EQ(Copy(profile.data().WepMode), 2);
     EXPECT_EQ(Material(profile, 0, 13), "8deeb02401bbe30372362eb214");
     EXPECT_EQ(Copy(profile.pendingKeys().NewDefaultKeyIndex), 2u);
 }
@@ -694,7 +694,7 @@ TEST_F(ProfileEditorTest, TheAdvancedLevelChangesOnlyWithOk)
                                Click(dlg, IDOK);
                            }),
                   IDOK);
-        EXPECT_EQ(editor.GetProfile().data().AdvancedLevel, c.level);
+        EXPECT_EQ(Copy(editor.GetProfile().data().AdvancedLevel), c.level);
     }
 }
 
