@@ -89,6 +89,7 @@ constexpr DWORD NOTIFYICONDATA_V1_SIZE = 88;
 BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data);
 
 // ---- Test seam -------------------------------------------------------------------------------------
+// Defined in the test-support library (kiv_platform_testing), which the program does not link.
 
 struct ShellIconState
 {
