@@ -1,7 +1,7 @@
 // Modal dialogs built from templates: the nested loop, data exchange both ways, the failure path,
 // the dialog manager's keys, owner disabling, the hidden-start flag and exceptions.
 
-#include "platform/Accessibility.h"
+#include "platform/AccessibilityProbe.h"
 #include "platform/Controls.h"
 #include "platform/DataExchange.h"
 #include "platform/Dialog.h"

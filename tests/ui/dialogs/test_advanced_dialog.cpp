@@ -3,7 +3,7 @@
 
 #include "ProfileDialogFixture.h"
 
-#include "platform/Accessibility.h"
+#include "platform/AccessibilityProbe.h"
 #include "ui/dialogs/AdvancedDlg.h"
 
 using namespace dialog_tests;

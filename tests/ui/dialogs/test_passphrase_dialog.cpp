@@ -3,7 +3,7 @@
 
 #include "ProfileDialogFixture.h"
 
-#include "platform/Accessibility.h"
+#include "platform/AccessibilityProbe.h"
 #include "profiles/WepKeys.h"
 #include "ui/dialogs/PassphraseDlg.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/QalapiError.h"
 #include "networks/MacToText.h"
-#include "platform/Accessibility.h"
+#include "platform/AccessibilityProbe.h"
 #include "platform/Exceptions.h"
 #include "profiles/Profile.h"
 #include "profiles/WepKeys.h"

@@ -1,4 +1,4 @@
-#include "platform/Accessibility.h"
+#include "platform/AccessibilityProbe.h"
 
 #include "WindowTable.h"
 
