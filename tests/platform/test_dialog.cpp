@@ -1,6 +1,7 @@
 // Modal dialogs built from templates: the nested loop, data exchange both ways, the failure path,
 // the dialog manager's keys, owner disabling, the hidden-start flag and exceptions.
 
+#include "platform/AccessibilityProbe.h"
 #include "platform/Controls.h"
 #include "platform/DataExchange.h"
 #include "platform/Dialog.h"
@@ -268,6 +269,45 @@ TEST_F(DialogTest, TypedTextReachesTheEditThroughWmChar)
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_name, "alphaxy");
+}
+
+TEST_F(DialogTest, LoadingAFieldThatShowsItsTextAlreadyKeepsTheCaret)
+{
+    CExchangeDlg dlg;
+    dlg.steps.push_back([](CExchangeDlg& d) {
+        SetFocus(d.item(1001));
+        SendMessage(d.item(1001), EM_SETSEL, 2, 2);
+        d.UpdateData(FALSE); // m_name is still "alpha"
+        DWORD start = 0, end = 0;
+        SendMessage(d.item(1001), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                    reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 2u) << "typing goes on where the user left off";
+        EXPECT_EQ(end, 2u);
+        SendTextInput(d.item(1001), "x");
+        EXPECT_EQ(GetWindowTextString(d.item(1001)), "alxpha");
+        d.m_name = "beta";
+        d.UpdateData(FALSE);
+        EXPECT_EQ(GetWindowTextString(d.item(1001)), "beta") << "a changed value is shown";
+        d.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEST_F(DialogTest, FieldsAreNamedByTheLabelBeforeThemAndButtonsByTheirCaption)
+{
+    CExchangeDlg dlg;
+    dlg.steps.push_back([](CExchangeDlg& d) {
+        EXPECT_EQ(GetAccessibleName(d.item(1008)), "Level") << "the drop-down list after the label";
+        EXPECT_EQ(GetAccessibleName(d.item(1009)), "") << "a slider after a list has no label";
+        EXPECT_EQ(GetAccessibleName(d.item(1001)), "") << "nor has the first field";
+        EXPECT_EQ(GetAccessibleName(d.item(1003)), "Enabled");
+        EXPECT_EQ(GetAccessibleName(d.item(1005)), "Two");
+        EXPECT_EQ(GetAccessibleName(d.item(IDCANCEL)), "Cancel");
+        d.SetDlgItemText(1007, "&Speed");
+        EXPECT_EQ(GetAccessibleName(d.item(1008)), "Speed") << "the name follows the label";
+        d.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
 TEST_F(DialogTest, TheCloseBoxCancelsAndF1AsksTheApplicationForHelp)

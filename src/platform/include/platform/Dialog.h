@@ -117,5 +117,10 @@ LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // itself there). The window receives WM_CREATE before its controls exist and WM_INITDIALOG
 // (wParam = the first tab-stop control, lParam = `initParam`) after them; a nonzero answer puts
 // the focus on the first tab-stop control. Returns null when creation fails.
+//
+// A field without a caption of its own (an edit, a drop-down list, a slider, a list view) is
+// labelled by the static text that the template puts directly before it, as Win32's
+// accessibility layer takes it: a screen reader names the field after that label, and follows
+// the label when its text changes.
 HWND CreateDialogFromTemplate(const DialogTemplate& dialogTemplate, HWND owner, LPARAM initParam = 0,
                               void (*attach)(HWND, void*) = nullptr, void* attachContext = nullptr);
