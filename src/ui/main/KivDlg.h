@@ -245,6 +245,31 @@ protected:
     // Answers 0, so the menu always shows.
     LRESULT OnTrayMenu(WPARAM wParam, LPARAM lParam);
 
+    // ---- The list commands and the about box (ui/main/KivDlgCommands.cpp) ----------------------
+    // Each opens its modal dialog on copies; only what the user confirmed reaches the profile
+    // store, and nothing reaches the adapter until the list is written (Apply or OK).
+
+    // Opens the profile editor for the selected network: for its profile together with the
+    // network when one of that name exists, for the network alone otherwise. OK adds or replaces
+    // the profile, in range.
+    void CreateProfileForNetwork();
+    void OnCreateProfileForNetwork();
+    // The access points of every selected network, in list order.
+    void OnProperties();
+    void OnMoveProfileUp();
+    void OnMoveProfileDown();
+    // The editor for an empty profile; a name that a profile has already is replaced only when
+    // the user answers Yes to the question.
+    void OnNewProfile();
+    void OnDeleteProfile();
+    void OnEditProfile();
+    // With the main window as its parent unless the window is hidden or minimised.
+    void OnAppAbout();
+    // While the wireless service manages the adapter, and for a network of other security than
+    // WEP, a notice instead of the editor.
+    void OnNetworkDblClk(NMHDR* header, LRESULT* result);
+    void OnProfileDblClk(NMHDR* header, LRESULT* result);
+
     // ---- Commands and system messages (ui/main/KivDlg.cpp) -------------------------------------
     void OnApply();
     void OnRefresh();
@@ -316,6 +341,9 @@ private:
     // What the dialog asks of the network list (1003) and the profile store (1007).
     void bindLists();             // binds the network and profile lists
     void refreshNetworkButtons(); // enables 1005 and 1006 by the network list's selection
+    // Whether Kiv can make a profile for the network: open or WEP, by its strongest access point.
+    static bool offersProfile(const CSsid& network);
+    void editSelectedProfile(); // the editor for the selected profile row
     // Enables 1008 to 1012 by the profile list's selection. The hints say what a selection change
     // of the top (topHint) or bottom row (bottomHint) just made of it: 1 selected, 0 not, -1 no
     // such change, in which case the list itself is asked.
