@@ -230,6 +230,8 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
         rec.updatePending = false;
         rec.updateRect = RECT{0, 0, 0, 0};
         dispatchForEvent(f, WM_PAINT, 0, 0);
+        if (topLevel)
+            clearOutsideWindowRegion(w);
         return f.defaultRan ? f.defaultResult : true;
     }
     case QEvent::MouseButtonPress:
