@@ -293,6 +293,14 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
         if (!topLevel || rec.destroying)
             return def(ctx, e);
         settleFrame(rec);
+        if (e->type() == QEvent::Show && rec.pendingWindowSize.isValid()) {
+            // A frame that the program draws itself (Wayland's) is known only once the show is
+            // done; one that a window manager adds comes with a later move.
+            QTimer::singleShot(0, w, [hwnd = rec.hwnd] {
+                if (std::shared_ptr<WindowRecord> r = findWindow(hwnd, false))
+                    settleFrame(*r);
+            });
+        }
         return notify(f, WM_SHOWWINDOW, e->type() == QEvent::Show ? TRUE : FALSE, 0);
     case QEvent::Move: {
         if (topLevel)
