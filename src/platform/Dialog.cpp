@@ -113,7 +113,7 @@ INT_PTR CDialog::DoModalWithFlags(DWORD loopFlags)
         return -1;
     // Opened while a loop outside it is ending (an exit request reached the program while one of
     // its handlers ran): cancelled before it shows, so that the program can end.
-    if (anyLoopQuitting()) {
+    if (anyLoopEnded()) {
         m_nModalResult = IDCANCEL;
         return IDCANCEL;
     }

@@ -21,6 +21,7 @@ struct LoopEntry
     std::function<void(int)> quit;
     std::function<void()> cancel;
     bool quitting = false;
+    bool ended = false; // by quitModalLoop while loops ran inside it, or by one outside it
 };
 thread_local std::vector<LoopEntry> t_loops;
 thread_local int t_nextLoopToken = 1;
@@ -166,9 +167,14 @@ void quitModalLoop(int token, int exitCode)
     if (found == t_loops.end())
         return;
     // A Qt loop that is told to exit returns only once the loops inside it have returned, so
-    // those are cancelled first. The callbacks may change the list: they run on a copy.
-    for (auto it = found; it != t_loops.end(); ++it)
+    // those are cancelled first, and what still runs inside them opens no new loop. A loop with
+    // nothing inside it (a handler that ends its own dialog) leaves its handler free to go on as
+    // before. The callbacks may change the list: they run on a copy.
+    const bool nested = std::next(found) != t_loops.end();
+    for (auto it = found; it != t_loops.end(); ++it) {
         it->quitting = true;
+        it->ended = it->ended || nested;
+    }
     const std::vector<LoopEntry> ending(found, t_loops.end());
     for (auto it = ending.rbegin(); it != std::prev(ending.rend()); ++it) {
         if (it->cancel)
@@ -179,9 +185,9 @@ void quitModalLoop(int token, int exitCode)
     ending.front().quit(exitCode);
 }
 
-bool anyLoopQuitting()
+bool anyLoopEnded()
 {
-    return std::any_of(t_loops.begin(), t_loops.end(), [](const LoopEntry& entry) { return entry.quitting; });
+    return std::any_of(t_loops.begin(), t_loops.end(), [](const LoopEntry& entry) { return entry.ended; });
 }
 
 bool innermostLoopQuitting()

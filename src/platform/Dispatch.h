@@ -88,9 +88,10 @@ void quitInnermostModalLoop(int exitCode);
 // Ends the loop `token` (EndDialog's way of ending a modal loop). The loops that began inside it
 // are cancelled first, innermost first, so that it ends now and not when the user closes them.
 void quitModalLoop(int token, int exitCode);
-// True while any loop of the thread is on its way out: a new modal loop then does not start (a
-// dialog is cancelled, a menu chooses nothing, a message box answers as if closed).
-bool anyLoopQuitting();
+// True while a loop that quitModalLoop ended with loops inside it (or one of those) is on its way
+// out: a new modal loop then does not start (a dialog is cancelled, a menu chooses nothing, a message box
+// answers as if closed).
+bool anyLoopEnded();
 // True while the innermost loop has been told to end: the queue then stops delivering, so that
 // nothing more runs inside a loop that is on its way out (the rest waits for the loop outside).
 bool innermostLoopQuitting();

@@ -117,7 +117,7 @@ int showBox(HWND owner, const std::string& text, const std::string& caption, UIN
         if (box)
             box->reject();
     });
-    if (!anyLoopQuitting())
+    if (!anyLoopEnded())
         box->exec();
     popModalLoop(token);
     // Closed without a button (Escape, the close box, an exception): Cancel where there is one.

@@ -99,7 +99,7 @@ UINT showMenu(const std::vector<PopupMenuItemView>& items, UINT flags, int x, in
             guard->close();
     });
     QAction* chosen = nullptr;
-    if (!hasPendingException() && !quitRequested() && !anyLoopQuitting())
+    if (!hasPendingException() && !quitRequested() && !anyLoopEnded())
         chosen = menu.exec(menuOrigin(menu, flags, x, y));
     popModalLoop(token);
     rethrowPendingException();

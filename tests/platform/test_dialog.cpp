@@ -444,15 +444,19 @@ TEST_F(DialogTest, EndingADialogFirstClosesTheMenuAndTheDialogOpenInsideIt)
     EXPECT_EQ(innerResult, IDCANCEL) << "the inner dialog ended as cancelled";
 }
 
-TEST_F(DialogTest, WhileADialogEndsTheCodeStillRunningOpensNoDialogMenuOrBox)
+TEST_F(DialogTest, WhileADialogEndsTheCodeStillRunningInsideItOpensNoDialogMenuOrBox)
 {
     CExchangeDlg outer;
     CExchangeDlg late;
+    INT_PTR innerResult = 0;
     INT_PTR lateResult = 0;
     BOOL menuResult = -1;
     int boxAnswer = 0;
     outer.steps.push_back([&](CExchangeDlg& o) {
-        o.EndDialog(IDOK);
+        CExchangeDlg inner(&o);
+        inner.steps.push_back([&](CExchangeDlg&) { o.EndDialog(IDOK); });
+        innerResult = inner.DoModal();
+        // The handler goes on after its dialog was cancelled, while the outer one ends.
         lateResult = late.DoModal();
         HMENU menu = CreatePopupMenu();
         AppendMenu(menu, MF_STRING, 100, "Item");
@@ -462,6 +466,7 @@ TEST_F(DialogTest, WhileADialogEndsTheCodeStillRunningOpensNoDialogMenuOrBox)
         boxAnswer = ::MessageBox(o.m_hWnd, "Really?", "Test", MB_OKCANCEL);
     });
     EXPECT_EQ(outer.DoModal(), IDOK);
+    EXPECT_EQ(innerResult, IDCANCEL);
     EXPECT_EQ(lateResult, IDCANCEL);
     EXPECT_EQ(late.initCalls, 0) << "the late dialog was never built";
     EXPECT_EQ(menuResult, 0);
