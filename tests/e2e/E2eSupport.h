@@ -5,6 +5,7 @@
 
 #include "qalapi.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -273,6 +274,24 @@ inline void prepareFolders(const fs::path& root)
     ::setenv("QALSIM_CONTROL", "off", 1);
     rememberProfiles();
     ::unsetenv("QALSIM_CONTROL");
+}
+
+// ---- The test program --------------------------------------------------------------------------------
+
+// The test program's main: its arguments are the folder of the built programs and the source
+// folder; its own pictures are drawn on Qt's `platform`.
+inline int runTests(int argc, char** argv, const char* platform)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <folder of kiv and kivctl> <source folder>\n", argv[0]);
+        return 2;
+    }
+    g_binaries = argv[1];
+    g_sources = argv[2];
+    ::setenv("QT_QPA_PLATFORM", platform, 1);
+    QGuiApplication application(argc, argv);
+    return RUN_ALL_TESTS();
 }
 
 } // namespace e2e

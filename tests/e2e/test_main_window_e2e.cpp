@@ -632,14 +632,5 @@ TEST_F(MainWindowEndToEnd, RestartUnderAWindowManagerKeepsTheWindowsSize)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <folder of kiv and kivctl> <source folder>\n", argv[0]);
-        return 2;
-    }
-    g_binaries = argv[1];
-    g_sources = argv[2];
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QGuiApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    return e2e::runTests(argc, argv, "xcb");
 }

@@ -20,7 +20,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
@@ -450,15 +449,6 @@ TEST_F(WaylandEndToEnd, TheSkinnedLookShowsTheDesktopBesideItsTitleTab)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <folder of kiv and kivctl> <source folder>\n", argv[0]);
-        return 2;
-    }
-    g_binaries = argv[1];
-    g_sources = argv[2];
     // The test draws pictures only in memory; the programs it starts get the Wayland platform.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    return e2e::runTests(argc, argv, "offscreen");
 }
