@@ -22,8 +22,11 @@ if ((${#missing[@]})); then
     exit 77
 fi
 
-# A sanitizer build of the program reports at its end what libraries keep for the process's life.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# A sanitizer build of the program reports at its end what libraries keep for the process's life
+# (the list of suppressions used would be output of a program that should print nothing). Mesa's
+# drivers have no frame pointers: only the slow unwinder sees whose allocations those are.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
