@@ -61,11 +61,34 @@ json::Value valueOf(const std::string& key, const std::string& text)
                                                 "wepKey", "mode", "phy",     "comment"};
     if (!texts.count(key)) {
         try {
-            return json::parse(text);
+            return json::Document::parse(text).root();
         } catch (const json::ParseError&) {
         }
     }
-    return json::Value::makeString(text);
+    return text;
+}
+
+// The access point that "ap add" describes: one JSON object, or KEY=VALUE words.
+json::Document describedAccessPoint(const std::vector<std::string>& words)
+{
+    if (words.size() == 3 && !words[2].empty() && words[2][0] == '{') {
+        try {
+            return json::Document::parse(words[2]);
+        } catch (const json::ParseError& e) {
+            throw Refusal(std::string("ap add: ") + e.what());
+        }
+    }
+    json::Value members = json::Value::object();
+    for (size_t i = 2; i < words.size(); ++i) {
+        const size_t equals = words[i].find('=');
+        if (equals == std::string::npos || equals == 0)
+            throw Refusal("ap add: \"" + words[i] + "\" is not KEY=VALUE");
+        const std::string key = words[i].substr(0, equals);
+        if (members.contains(key))
+            throw Refusal("ap add: \"" + key + "\" is given twice");
+        members[key] = valueOf(key, words[i].substr(equals + 1));
+    }
+    return json::Document::built(std::move(members));
 }
 
 } // namespace
@@ -218,28 +241,7 @@ std::string ControlCommands::addAccessPoint(const std::vector<std::string>& word
 {
     if (words.size() < 3)
         throw Refusal("usage: qalsim ap add KEY=VALUE... (or one JSON object)");
-    json::Value description;
-    if (words.size() == 3 && !words[2].empty() && words[2][0] == '{') {
-        try {
-            description = json::parse(words[2]);
-        } catch (const json::ParseError& e) {
-            throw Refusal(std::string("ap add: ") + e.what());
-        }
-    } else {
-        json::Object members;
-        for (size_t i = 2; i < words.size(); ++i) {
-            const size_t equals = words[i].find('=');
-            if (equals == std::string::npos || equals == 0)
-                throw Refusal("ap add: \"" + words[i] + "\" is not KEY=VALUE");
-            const std::string key = words[i].substr(0, equals);
-            for (const json::Member& m : members)
-                if (m.key == key)
-                    throw Refusal("ap add: \"" + key + "\" is given twice");
-            members.push_back({key, valueOf(key, words[i].substr(equals + 1))});
-        }
-        description = json::Value::makeObject(std::move(members));
-    }
-    const AccessPointInfo info = ScenarioLoader::accessPoint(description, "ap add");
+    const AccessPointInfo info = ScenarioLoader::accessPoint(describedAccessPoint(words), "ap add");
     m_library.withSimulator([&](Simulator& s) { s.addAccessPoint(info); });
     return "access point " + info.bssid.text() + " added\n";
 }

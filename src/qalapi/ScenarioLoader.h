@@ -3,7 +3,6 @@
 // the source, the line and column of the value at fault, and what is wrong with it; unknown
 // members are faults too, so that a misspelt key does not pass unnoticed.
 
-#include "Json.h"
 #include "Scenario.h"
 #include "ScenarioError.h"
 
@@ -11,6 +10,10 @@
 #include <string_view>
 
 namespace qalsim {
+
+namespace json {
+class Document;
+}
 
 class ScenarioLoader
 {
@@ -22,8 +25,8 @@ public:
     static Scenario loadText(std::string_view text, const std::string& sourceName);
 
     // One access point in the schema of the scenario's "accessPoints" entries (qalsim's
-    // "ap add" uses it). Throws ScenarioError naming sourceName.
-    static AccessPointInfo accessPoint(const json::Value& value, const std::string& sourceName);
+    // "ap add" uses it), the whole of description. Throws ScenarioError naming sourceName.
+    static AccessPointInfo accessPoint(const json::Document& description, const std::string& sourceName);
 
     // Parses a key as scenarios write it: 5 or 13 characters taken as they are, or 10 or 26
     // hexadecimal digits. Nothing for anything else.

@@ -303,6 +303,38 @@ TEST_F(ProfileStoreTest, EveryRowsKeyEditsAreCommittedBeforeTheLibraryAnswers)
     EXPECT_EQ(stored.KeyUpdate.KeyPresent[0], 1) << "the adapter holds the typed key";
 }
 
+TEST_F(ProfileStoreTest, AKeyOfAFailedWriteReachesTheAdapterAfterTheProfileIsEditedAgain)
+{
+    Loaded({"alpha"});
+    CProfile wep = MakeProfile("wep", 1);
+    wep.SetKey(0, false, WEP_KEY_TYPED, "0123456789");
+    wep.SetDefaultKeyIndex(0);
+    m_store.AddOrUpdate(wep, false);
+    const std::int32_t refusal = eQALAPI_STATUS_NO_ADAPTER;
+    const std::vector<std::int32_t> gone(11, refusal);
+    ASSERT_EQ(qalSimScriptStatuses("qalSetProfiles", gone.data(), static_cast<std::uint32_t>(gone.size())),
+              eQALAPI_STATUS_SUCCESS);
+    EXPECT_THROW(m_store.Save(), vekutils::qalapi_error);
+    ASSERT_EQ(qalSimClearScripts(), eQALAPI_STATUS_SUCCESS);
+
+    // The editor opens the row again: the typed key shows as the mask and is saved untouched.
+    CProfile again = ItemAt(list(), 0)->GetProfile();
+    again.SetKey(0, false, WEP_KEY_LEFT, "********************");
+    for (int k = 1; k < 4; ++k) {
+        again.SetKey(k, false, WEP_KEY_EMPTIED, "");
+    }
+    again.SetDefaultKeyIndex(0);
+    m_store.AddOrUpdate(again, false);
+    m_store.Save();
+
+    std::uint32_t count = 2;
+    std::vector<std::uint8_t> records(2 * QALAPI_PROFILE::kSize);
+    ASSERT_EQ(qalGetProfiles(m_adapter, records.data(), &count), eQALAPI_STATUS_SUCCESS);
+    const QALAPI_PROFILE stored = QALAPI_PROFILE::FromBytes(records.data());
+    EXPECT_STREQ(stored.ProfileName, "wep");
+    EXPECT_EQ(stored.KeyUpdate.KeyPresent[0], 1) << "the key typed before the failed write was lost";
+}
+
 // ---- The user's changes ----------------------------------------------------------------------
 
 TEST_F(ProfileStoreTest, AProfileOfAKnownNameReplacesItsRowInPlace)

@@ -260,6 +260,19 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 // SWP_ flags of Messages.h; `insertAfter` HWND_TOP, HWND_BOTTOM, HWND_TOPMOST or HWND_NOTOPMOST.
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+
+// Deferred positioning: a batch of SetWindowPos calls for children of one parent, collected by
+// DeferWindowPos and applied together by EndDeferWindowPos, so that the windows never show a
+// state in which only some of them have moved. BeginDeferWindowPos takes the number of windows
+// the batch is expected to hold (a hint; the batch grows). DeferWindowPos returns the handle to
+// use from then on, or null when the window is not valid, is not a child window or has another
+// parent than the windows already in the batch: the batch is then freed and nothing of it is
+// applied (ERROR_INVALID_WINDOW_HANDLE or ERROR_INVALID_PARAMETER). EndDeferWindowPos applies
+// the calls in order and frees the batch; FALSE when the handle is not a live batch
+// (ERROR_INVALID_HANDLE) or a window of it died meanwhile.
+HDWP BeginDeferWindowPos(int windowCount);
+HDWP DeferWindowPos(HDWP batch, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL EndDeferWindowPos(HDWP batch);
 BOOL ScreenToClient(HWND hwnd, LPPOINT point);
 BOOL ClientToScreen(HWND hwnd, LPPOINT point);
 // Converts `count` points from one window's client coordinates to another's (null: the screen).
@@ -288,6 +301,23 @@ BOOL ValidateRect(HWND hwnd, LPCRECT rect);
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 // Paints now when the update region is not empty.
 BOOL UpdateWindow(HWND hwnd);
+
+// System metrics, in pixels. SM_CXSCREEN and SM_CYSCREEN are the primary screen's size; the
+// scroll-bar metrics are those of the scroll bars that the controls show (SM_CXVSCROLL is a
+// vertical bar's width, SM_CYHSCROLL a horizontal bar's height, SM_CYVSCROLL and SM_CXHSCROLL
+// their arrow buttons, as tall and as wide as the bar); the icon sizes are 32 and 16. Any other
+// index gives 0, as Win32 does for an index it does not know.
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CYHSCROLL = 3;
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
+constexpr int SM_CYVSCROLL = 20;
+constexpr int SM_CXHSCROLL = 21;
+constexpr int SM_CXSMICON = 49;
+constexpr int SM_CYSMICON = 50;
+int GetSystemMetrics(int index);
 
 // Keyboard state as Win32 reports it: the high bit is set while the key is down.
 short GetKeyState(int virtualKey);
