@@ -29,6 +29,7 @@ function(kiv_library name kind)
 endfunction()
 
 # kiv_test(NAME SOURCES... LIBS... [ENV...]): a GoogleTest program whose cases CTest lists one by one.
+# Every test program links the platform's test seams and probes (kiv_platform_testing).
 # Widgets run on Qt's offscreen platform; no test needs a display unless it starts its own. The
 # adapter library runs without a state file, control socket or scenario of the user's, so that a
 # test never reads or changes what a real Kiv on this machine keeps.
@@ -36,6 +37,9 @@ function(kiv_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE kiv_warnings ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(TARGET kiv_platform_testing)
+        target_link_libraries(${name} PRIVATE kiv_platform_testing)
+    endif()
     # Helpers that tests of more than one layer use live in tests/support.
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
     # The environment comes through env(1) as the tests' launcher, so that it holds for the

@@ -1,7 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "Dispatch.h"
-#include "SeamState.h"
+#include "SeamHooks.h"
 #include "WindowRecord.h"
 #include "platform/Exceptions.h"
 #include "platform/Resources.h"
@@ -17,12 +17,6 @@
 #include <optional>
 
 namespace {
-
-SeamState<int, MessageBoxCall>& seam()
-{
-    static auto* s = new SeamState<int, MessageBoxCall>;
-    return *s;
-}
 
 std::vector<int> buttonsOf(UINT type)
 {
@@ -138,13 +132,9 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
     std::string t = text ? text : "";
     std::string c = caption ? caption : applicationName();
-    const std::optional<int> answered = seam().recordIfEnabled(
-        MessageBoxCall{owner, t, c, type, 0}, defaultAnswer(type), [](MessageBoxCall& call, int answer) {
-            call.answer = answer;
-            return answer;
-        });
-    if (answered)
-        return *answered;
+    if (seam_hooks::MessageBoxHook seam = seam_hooks::messageBox().load())
+        if (const std::optional<int> answered = seam(owner, t, c, type, defaultAnswer(type)))
+            return *answered;
     if (!ensureApplication())
         return 0;
     return showBox(owner, t, c, type);
@@ -171,34 +161,4 @@ int AfxMessageBox(UINT promptId, UINT type, UINT helpId)
     if (!text)
         AfxThrowResourceException();
     return AfxMessageBox(text->c_str(), type, helpId == static_cast<UINT>(-1) ? promptId : helpId);
-}
-
-void MessageBoxSeam::enable()
-{
-    seam().enable();
-}
-
-void MessageBoxSeam::disable()
-{
-    seam().disable(false);
-}
-
-bool MessageBoxSeam::isEnabled()
-{
-    return seam().isEnabled();
-}
-
-void MessageBoxSeam::answerNext(int answer)
-{
-    seam().queueAnswer(answer);
-}
-
-std::vector<MessageBoxCall> MessageBoxSeam::takeCalls()
-{
-    return seam().takeCalls();
-}
-
-std::size_t MessageBoxSeam::callCount()
-{
-    return seam().callCount();
 }

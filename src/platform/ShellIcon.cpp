@@ -4,14 +4,13 @@
 #include "Dispatch.h"
 #include "GdiPaint.h"
 #include "StatusNotifierHostWatch.h"
+#include "TrayIcons.h"
 #include "WindowRecord.h"
 #include "platform/Clock.h"
 #include "platform/LastError.h"
 #include "platform/MessageQueue.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QSystemTrayIcon>
 
 #include <algorithm>
 #include <cstring>
@@ -70,44 +69,21 @@ void* UnpackHandle32(std::uint32_t value)
 
 // ---- The icons ---------------------------------------------------------------------------------------
 
-namespace {
-
-constexpr UINT_PTR kPollTimer = 1;
-constexpr UINT kPollMs = 1000;
-
-struct TrayEntry
-{
-    HWND hWnd = nullptr;
-    UINT uID = 0;
-    UINT callbackMessage = 0;
-    HICON hIcon = nullptr;
-    bool hasPicture = false; // hIcon gave Qt a picture: Qt shows no icon without one
-    QIcon picture;           // kept for Qt's icon, which may be made anew later
-    std::string tip;
-    QPointer<QSystemTrayIcon> tray; // a child of the application, so it goes with it
-    bool shown = false;
-};
-
-struct TrayState
-{
-    std::vector<TrayEntry> entries; // in the order they were added
-    std::optional<bool> availableOverride;
-    HWND pollWindow = nullptr; // message-only; its timer looks for a tray while icons wait
-};
-
 TrayState& trayState()
 {
     static TrayState state;
     return state;
 }
 
-TrayEntry* findEntry(HWND hwnd, UINT id)
+TrayEntry* findTrayEntry(HWND hwnd, UINT id)
 {
     for (TrayEntry& e : trayState().entries)
         if (e.hWnd == hwnd && e.uID == id)
             return &e;
     return nullptr;
 }
+
+namespace {
 
 void recreateQtIcons();
 void forgetShownIcons();
@@ -139,14 +115,16 @@ void makeQtIcon(TrayEntry& e);
 
 LRESULT pollWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_TIMER && wParam == kPollTimer) {
+    if (message == WM_TIMER && wParam == kTrayPollTimer) {
         pollForTray();
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-HWND pollWindow()
+} // namespace
+
+HWND trayPollWindow()
 {
     TrayState& s = trayState();
     if (s.pollWindow && IsWindow(s.pollWindow))
@@ -162,6 +140,8 @@ HWND pollWindow()
                               : nullptr;
     return s.pollWindow;
 }
+
+namespace {
 
 // Shows the icon when a tray is there and it has a picture; keeps the poll timer running while
 // any icon waits for a tray.
@@ -187,10 +167,10 @@ void updateVisibility()
         }
     }
     if (waiting) {
-        if (HWND w = pollWindow())
-            SetTimer(w, kPollTimer, kPollMs);
+        if (HWND w = trayPollWindow())
+            SetTimer(w, kTrayPollTimer, kTrayPollMs);
     } else if (s.pollWindow && IsWindow(s.pollWindow)) {
-        KillTimer(s.pollWindow, kPollTimer);
+        KillTimer(s.pollWindow, kTrayPollTimer);
     }
 }
 
@@ -239,9 +219,11 @@ std::vector<LPARAM> mouseMessagesFor(TrayClick click)
     return {};
 }
 
-bool deliverClick(HWND hwnd, UINT id, TrayClick click)
+} // namespace
+
+bool deliverTrayClick(HWND hwnd, UINT id, TrayClick click)
 {
-    TrayEntry* e = findEntry(hwnd, id);
+    TrayEntry* e = findTrayEntry(hwnd, id);
     if (!e)
         return false;
     if (!IsWindow(hwnd)) {
@@ -255,6 +237,8 @@ bool deliverClick(HWND hwnd, UINT id, TrayClick click)
     return true;
 }
 
+namespace {
+
 // Each click and the activation by which Qt reports it; read both ways.
 constexpr std::pair<TrayClick, QSystemTrayIcon::ActivationReason> kClickReasons[] = {
     {TrayClick::Left, QSystemTrayIcon::Trigger},
@@ -262,6 +246,18 @@ constexpr std::pair<TrayClick, QSystemTrayIcon::ActivationReason> kClickReasons[
     {TrayClick::Right, QSystemTrayIcon::Context},
     {TrayClick::Middle, QSystemTrayIcon::MiddleClick},
 };
+
+} // namespace
+
+QSystemTrayIcon::ActivationReason activationReasonOf(TrayClick click)
+{
+    for (const auto& [c, r] : kClickReasons)
+        if (c == click)
+            return r;
+    return QSystemTrayIcon::Trigger;
+}
+
+namespace {
 
 void onActivated(HWND hwnd, UINT id, QSystemTrayIcon::ActivationReason reason)
 {
@@ -271,7 +267,7 @@ void onActivated(HWND hwnd, UINT id, QSystemTrayIcon::ActivationReason reason)
             click = c;
     if (click) {
         QtCallbackScope scope;
-        atQtBoundary([&] { deliverClick(hwnd, id, *click); });
+        atQtBoundary([&] { deliverTrayClick(hwnd, id, *click); });
     }
 }
 
@@ -353,7 +349,7 @@ BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data)
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
         }
-        if (findEntry(hwnd, id)) {
+        if (findTrayEntry(hwnd, id)) {
             SetLastError(ERROR_ALREADY_EXISTS);
             return FALSE;
         }
@@ -368,7 +364,7 @@ BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data)
         return TRUE;
     }
     case NIM_MODIFY: {
-        TrayEntry* e = findEntry(hwnd, id);
+        TrayEntry* e = findTrayEntry(hwnd, id);
         if (!e) {
             SetLastError(ERROR_FILE_NOT_FOUND);
             return FALSE;
@@ -378,7 +374,7 @@ BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data)
         return TRUE;
     }
     case NIM_DELETE:
-        if (!findEntry(hwnd, id)) {
+        if (!findTrayEntry(hwnd, id)) {
             SetLastError(ERROR_FILE_NOT_FOUND);
             return FALSE;
         }
@@ -395,57 +391,4 @@ BOOL IsTrayHostPresent()
     if (!ensureApplication())
         return FALSE;
     return trayAvailable() ? TRUE : FALSE;
-}
-
-// ---- Seam --------------------------------------------------------------------------------------------
-
-namespace {
-
-ShellIconState stateOf(const TrayEntry& e)
-{
-    return ShellIconState{e.hWnd, e.uID, e.callbackMessage, e.hIcon, e.tip, e.shown};
-}
-
-} // namespace
-
-std::vector<ShellIconState> ShellIconSeam::icons()
-{
-    std::vector<ShellIconState> icons;
-    for (const TrayEntry& e : trayState().entries)
-        icons.push_back(stateOf(e));
-    return icons;
-}
-
-std::optional<ShellIconState> ShellIconSeam::find(HWND hwnd, UINT id)
-{
-    TrayEntry* e = findEntry(hwnd, id);
-    return e ? std::optional<ShellIconState>(stateOf(*e)) : std::nullopt;
-}
-
-void ShellIconSeam::setTrayAvailable(std::optional<bool> available)
-{
-    trayState().availableOverride = available;
-    // A tray that goes away takes nothing with it (Qt keeps the icons and re-docks them); one
-    // that comes is found by the next look.
-    bool waiting = std::any_of(trayState().entries.begin(), trayState().entries.end(),
-                               [](const TrayEntry& e) { return !e.shown && e.hasPicture; });
-    if (waiting)
-        if (HWND w = pollWindow())
-            SetTimer(w, kPollTimer, kPollMs);
-}
-
-bool ShellIconSeam::click(HWND hwnd, UINT id, TrayClick click)
-{
-    TrayEntry* e = findEntry(hwnd, id);
-    if (!e)
-        return false;
-    if (!e->tray)
-        return deliverClick(hwnd, id, click);
-    // Through Qt's own signal, so that the click takes the way of a real one.
-    QSystemTrayIcon::ActivationReason reason = QSystemTrayIcon::Trigger;
-    for (const auto& [c, r] : kClickReasons)
-        if (c == click)
-            reason = r;
-    emit e->tray->activated(reason);
-    return true;
 }

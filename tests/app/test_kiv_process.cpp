@@ -2,6 +2,9 @@
 // runtime, settings and state folders of its own: without its resource library it ends with
 // code 127; a second instance ends at once with code 0 while the first runs on.
 
+#include "ReadFile.h"
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -39,10 +42,6 @@ class ProcessTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_root =
-            fs::temp_directory_path() / ("kiv-process-test-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
         for (const char* folder : {"run", "config", "state", "home", "machine", "bin"}) {
             fs::create_directories(m_root / folder);
         }
@@ -56,8 +55,6 @@ protected:
                 ::waitpid(pid, nullptr, 0);
             }
         }
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
 
     std::vector<std::string> environment() const
@@ -147,21 +144,10 @@ protected:
         return false;
     }
 
-    std::string output() const
-    {
-        std::string text;
-        if (FILE* file = std::fopen((m_root / "output.txt").c_str(), "r")) {
-            char buffer[512];
-            std::size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-                text.append(buffer, n);
-            }
-            std::fclose(file);
-        }
-        return text;
-    }
+    std::string output() const { return test_support::readFile(m_root / "output.txt"); }
 
-    fs::path m_root;
+    const test_support::TempFolder m_temp{"kiv-process-test"};
+    const fs::path m_root = m_temp.path();
     std::vector<pid_t> m_children;
 };
 

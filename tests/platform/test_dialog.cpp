@@ -520,8 +520,7 @@ public:
 TEST_F(DialogTest, DoModalFindsItsTemplateInTheCurrentResourceModule)
 {
     HMODULE module = LoadLibrary("kivtestres.so");
-    if (!module)
-        GTEST_SKIP() << "the resource tests' library is not built";
+    ASSERT_NE(module, nullptr) << "the build puts kivtestres.so beside the test";
     HINSTANCE previous = AfxGetResourceHandle();
     AfxSetResourceHandle(module);
     CResourceDlg dlg;

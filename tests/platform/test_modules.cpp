@@ -1,6 +1,8 @@
 // Loading modules: plain names from the executable's folder first, the usual search path next,
 // the ".dll" spelling, reference counts, checked handles and the module file names.
 
+#include "TempFolder.h"
+
 #include "platform/LastError.h"
 #include "platform/Modules.h"
 #include "platform/Resources.h"
@@ -163,9 +165,8 @@ TEST(ModulesHelper, LoadsFromTheExecutablesFolderDespiteLibraryPath)
 
 TEST(LoadLibrary, PlainNameBeatsTheLibraryPath)
 {
-    char pattern[] = "/tmp/kiv-decoy-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string decoy = pattern;
+    const test_support::TempFolder folder("kiv-decoy");
+    const std::string decoy = folder.string();
     // Any other shared object will do as the decoy: the resource library of the real program.
     ASSERT_EQ(
         std::system(("cp '" + executableFolder() + "/kivres.so' '" + decoy + "/kivtestres.so'").c_str()), 0);
@@ -181,7 +182,6 @@ TEST(LoadLibrary, PlainNameBeatsTheLibraryPath)
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    std::system(("rm -rf '" + decoy + "'").c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the helper test failed in the child";
 }

@@ -3,6 +3,9 @@
 // lookups of strings, dialogs, menus, bitmaps and icons, version information, missing resources,
 // and the faults that the compiler reports.
 
+#include "ReadFile.h"
+#include "TempFolder.h"
+
 #include "platform/LastError.h"
 #include "platform/Modules.h"
 #include "platform/Resources.h"
@@ -28,11 +31,7 @@ constexpr DWORD WS_CHILD = 0x40000000, WS_VISIBLE = 0x10000000, WS_POPUP = 0x800
                 WS_SYSMENU = 0x00080000, WS_CAPTION = 0x00C00000, WS_TABSTOP = 0x00010000,
                 DS_MODALFRAME = 0x80, DS_SETFONT = 0x40, WS_BORDER = 0x00800000;
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::readFile;
 
 class Resources : public testing::Test
 {
@@ -359,14 +358,6 @@ TEST_F(Resources, FilesWithoutVersionInformation)
 class Kivrc : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kivrc-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
-
     void write(const std::string& name, const std::string& content)
     {
         std::ofstream(m_folder + "/" + name, std::ios::binary) << content;
@@ -399,7 +390,8 @@ protected:
         return stat((m_folder + "/out.cpp").c_str(), &info) == 0;
     }
 
-    std::string m_folder;
+    const test_support::TempFolder m_temp{"kivrc-test"};
+    const std::string m_folder = m_temp.string();
 };
 
 TEST_F(Kivrc, GoodSourceCompiles)

@@ -2,6 +2,7 @@
 // qalapi.h.
 
 #include "ApiTestSupport.h"
+#include "TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -222,9 +223,8 @@ TEST_F(QalProfiles, AListWithAFaultIsRefusedWholeWithTheFaultsStatus)
 
 TEST_F(QalProfiles, TheStateFileKeepsTheListPrivateAndWithoutLeakingKeysIntoTheLog)
 {
-    char folder[] = "/tmp/qalapi-state-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/sub/adapter.json";
+    const test_support::TempFolder folder("qalapi-state");
+    const std::string path = folder.string() + "/sub/adapter.json";
     ASSERT_EQ(qalSimSetStateFile(path.c_str()), eQALAPI_STATUS_SUCCESS);
     Profile office("Office");
     office.wep(1).key(0, kKey40);
@@ -234,7 +234,7 @@ TEST_F(QalProfiles, TheStateFileKeepsTheListPrivateAndWithoutLeakingKeysIntoTheL
     {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    ASSERT_EQ(stat((std::string(folder) + "/sub").c_str(), &st), 0);
+    ASSERT_EQ(stat((folder.string() + "/sub").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
     // A new run (a reset) with the same file has the profile, and joins with its key.
@@ -257,9 +257,6 @@ TEST_F(QalProfiles, TheStateFileKeepsTheListPrivateAndWithoutLeakingKeysIntoTheL
         ASSERT_EQ(qalSimGetCall(i, &call), eQALAPI_STATUS_SUCCESS);
         EXPECT_THAT(call.text, Not(HasSubstr("\\x01#Eg")));
     }
-    unlink(path.c_str());
-    rmdir((std::string(folder) + "/sub").c_str());
-    rmdir(folder);
 }
 
 TEST_F(QalProfiles, ChannelListSizeProtocol)

@@ -2,6 +2,7 @@
 // state, its icon, title, pictures and tray icon, and the endpoint through which other processes
 // show it and end it.
 
+#include "Eventually.h"
 #include "kivdlg_test_fixture.h"
 
 #include "platform/ControlEndpoint.h"
@@ -124,11 +125,10 @@ TEST_F(MainDialogTest, OtherProcessesShowAndEndTheWindowThroughTheEndpoint)
 
     // kivctl's side: the request is served on the endpoint's thread and posted to the window.
     ASSERT_EQ(PostToControlEndpoint(WM_NFY_SHOW), ERROR_SUCCESS);
-    for (int i = 0; i < 100 && !visible(); ++i) {
+    EXPECT_TRUE(test_support::eventually([&] {
         AfxPumpMessages();
-        ::usleep(10000);
-    }
-    EXPECT_TRUE(visible());
+        return visible();
+    }));
     EXPECT_EQ(PostToControlEndpoint(WM_NFY_SCAN), ERROR_NOT_SUPPORTED) << "only show and exit";
     EXPECT_EQ(PostToControlEndpoint(WM_NFY_EXIT), ERROR_SUCCESS);
 

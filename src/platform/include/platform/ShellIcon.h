@@ -97,6 +97,7 @@ BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data);
 BOOL IsTrayHostPresent();
 
 // ---- Test seam -------------------------------------------------------------------------------------
+// Defined in the test-support library (kiv_platform_testing), which the program does not link.
 
 struct ShellIconState
 {
