@@ -237,6 +237,8 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
         rec.updatePending = false;
         rec.updateRect = RECT{0, 0, 0, 0};
         dispatchForEvent(f, WM_PAINT, 0, 0);
+        if (topLevel)
+            clearOutsideWindowRegion(w);
         return f.defaultRan ? f.defaultResult : true;
     }
     case QEvent::MouseButtonPress:
@@ -309,6 +311,16 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
             return def(ctx, e);
         settleFrame(rec);
         requeryMinMaxInfoOnFrameChange(rec);
+        if (e->type() == QEvent::Show && rec.pendingWindowSize.isValid()) {
+            // A frame that the program draws itself (Wayland's) is known only once the show is
+            // done; one that a window manager adds comes with a later move.
+            QTimer::singleShot(0, w, [hwnd = rec.hwnd] {
+                if (std::shared_ptr<WindowRecord> r = findWindow(hwnd, false)) {
+                    settleFrame(*r);
+                    requeryMinMaxInfoOnFrameChange(*r);
+                }
+            });
+        }
         return notify(f, WM_SHOWWINDOW, e->type() == QEvent::Show ? TRUE : FALSE, 0);
     case QEvent::Move: {
         if (topLevel) {

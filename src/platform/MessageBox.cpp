@@ -105,12 +105,14 @@ int showBox(HWND owner, const std::string& text, const std::string& caption, UIN
         box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box->setWindowModality(Qt::ApplicationModal);
     // A box counts as a modal loop: an exception that reaches the event loop while it is open
-    // closes it, so that the exception can travel on.
+    // closes it, so that the exception can travel on, and so does the end of a dialog whose loop
+    // runs outside it. One asked for while such a loop is ending does not show.
     int token = pushModalLoop([box](int) {
         if (box)
             box->reject();
     });
-    box->exec();
+    if (!anyLoopEnded())
+        box->exec();
     popModalLoop(token);
     // Closed without a button (Escape, the close box, an exception): Cancel where there is one.
     int answer = std::find(ids.begin(), ids.end(), IDCANCEL) != ids.end() ? IDCANCEL : def;

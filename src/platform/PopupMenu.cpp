@@ -83,15 +83,15 @@ UINT showMenu(const std::vector<PopupMenuItemView>& items, UINT flags, int x, in
     fillMenu(menu, items, commands);
     if (seam_hooks::MenuShownHook shown = seam_hooks::menuShown().load())
         shown(menu);
-    // The menu is a modal loop of its own: an exception that reaches the event loop, or the end
-    // of the application, closes it.
+    // The menu is a modal loop of its own: an exception that reaches the event loop, the end of
+    // the application, or the end of a dialog whose loop runs outside it closes it.
     QPointer<QMenu> guard(&menu);
     int token = pushModalLoop([guard](int) {
         if (guard)
             guard->close();
     });
     QAction* chosen = nullptr;
-    if (!hasPendingException() && !quitRequested())
+    if (!hasPendingException() && !quitRequested() && !anyLoopEnded())
         chosen = menu.exec(menuOrigin(menu, flags, x, y));
     popModalLoop(token);
     rethrowPendingException();

@@ -1,7 +1,9 @@
 #include "platform/ShellIcon.h"
 
+#include "DesktopTraits.h"
 #include "Dispatch.h"
 #include "GdiPaint.h"
+#include "StatusNotifierHostWatch.h"
 #include "TrayIcons.h"
 #include "WindowRecord.h"
 #include "platform/Clock.h"
@@ -83,14 +85,33 @@ TrayEntry* findTrayEntry(HWND hwnd, UINT id)
 
 namespace {
 
+void recreateQtIcons();
+void forgetShownIcons();
+
+// Where Qt's icon is a StatusNotifierItem, the host is the platform's own question (Qt would keep
+// its first answer); the icons are made anew whenever a host comes.
+StatusNotifierHostWatch& hostWatch()
+{
+    static StatusNotifierHostWatch* const watch = [] {
+        StatusNotifierHostWatch* w = &StatusNotifierHostWatch::instance();
+        QObject::connect(w, &StatusNotifierHostWatch::hostAppeared, w, [] { recreateQtIcons(); });
+        QObject::connect(w, &StatusNotifierHostWatch::hostGone, w, [] { forgetShownIcons(); });
+        return w;
+    }();
+    return *watch;
+}
+
 bool trayAvailable()
 {
     const TrayState& s = trayState();
-    return s.availableOverride ? *s.availableOverride : QSystemTrayIcon::isSystemTrayAvailable();
+    if (s.availableOverride)
+        return *s.availableOverride;
+    return trayIsStatusNotifierItem() ? hostWatch().hostPresent() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void deleteEntry(HWND hwnd, UINT id);
 void pollForTray();
+void makeQtIcon(TrayEntry& e);
 
 LRESULT pollWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -130,8 +151,12 @@ void updateVisibility()
     bool available = trayAvailable();
     bool waiting = false;
     for (TrayEntry& e : s.entries) {
-        if (e.shown || !e.tray || !e.hasPicture)
+        if (available && !e.tray)
+            makeQtIcon(e);
+        if (e.shown || !e.tray || !e.hasPicture) {
+            waiting = waiting || (!e.shown && e.hasPicture);
             continue;
+        }
         if (available) {
             // A tray that the seam pretends is there cannot take a real icon.
             if (QSystemTrayIcon::isSystemTrayAvailable())
@@ -151,6 +176,30 @@ void updateVisibility()
 
 void pollForTray()
 {
+    updateVisibility();
+}
+
+void dropQtIcon(TrayEntry& e)
+{
+    if (e.tray) {
+        e.tray->hide();
+        e.tray->deleteLater();
+    }
+    e.tray = nullptr;
+    e.shown = false;
+}
+
+void recreateQtIcons()
+{
+    for (TrayEntry& e : trayState().entries)
+        dropQtIcon(e);
+    updateVisibility();
+}
+
+void forgetShownIcons()
+{
+    for (TrayEntry& e : trayState().entries)
+        e.shown = false;
     updateVisibility();
 }
 
@@ -229,10 +278,7 @@ void deleteEntry(HWND hwnd, UINT id)
                            [&](const TrayEntry& e) { return e.hWnd == hwnd && e.uID == id; });
     if (it == entries.end())
         return;
-    if (it->tray) {
-        it->tray->hide();
-        it->tray->deleteLater();
-    }
+    dropQtIcon(*it);
     entries.erase(it);
     updateVisibility();
 }
@@ -244,6 +290,20 @@ std::string tipOf(const NOTIFYICONDATA& data)
     return std::string(data.szTip, strnlen(data.szTip, field));
 }
 
+// Qt's icon for the entry, with the entry's picture and tip. On X11 it is made at once (Qt finds
+// a tray that comes later by itself); elsewhere only while a host is there.
+void makeQtIcon(TrayEntry& e)
+{
+    HWND hwnd = e.hWnd;
+    UINT id = e.uID;
+    e.tray = new QSystemTrayIcon(QCoreApplication::instance());
+    QObject::connect(e.tray.data(), &QSystemTrayIcon::activated, e.tray.data(),
+                     [hwnd, id](QSystemTrayIcon::ActivationReason reason) { onActivated(hwnd, id, reason); });
+    e.tray->setIcon(e.picture);
+    e.tray->setToolTip(QString::fromStdString(e.tip));
+    e.shown = false;
+}
+
 // Copies the fields that uFlags names into the entry and on to Qt.
 void applyFields(TrayEntry& e, const NOTIFYICONDATA& data)
 {
@@ -253,6 +313,7 @@ void applyFields(TrayEntry& e, const NOTIFYICONDATA& data)
         e.hIcon = data.hIcon;
         QIcon picture = qIconFromHandle(e.hIcon);
         e.hasPicture = !picture.isNull();
+        e.picture = picture;
         if (e.tray)
             e.tray->setIcon(picture);
         if (!e.hasPicture && e.shown && e.tray) {
@@ -295,10 +356,8 @@ BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data)
         TrayEntry entry;
         entry.hWnd = hwnd;
         entry.uID = id;
-        entry.tray = new QSystemTrayIcon(QCoreApplication::instance());
-        QObject::connect(
-            entry.tray.data(), &QSystemTrayIcon::activated, entry.tray.data(),
-            [hwnd, id](QSystemTrayIcon::ActivationReason reason) { onActivated(hwnd, id, reason); });
+        if (!trayIsStatusNotifierItem() || trayAvailable())
+            makeQtIcon(entry);
         applyFields(entry, *data);
         trayState().entries.push_back(std::move(entry));
         updateVisibility();
@@ -325,4 +384,11 @@ BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+}
+
+BOOL IsTrayHostPresent()
+{
+    if (!ensureApplication())
+        return FALSE;
+    return trayAvailable() ? TRUE : FALSE;
 }

@@ -5,6 +5,7 @@
 #include "platform/ShellIcon.h"
 #include "platform/Window.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -23,6 +24,7 @@ struct TrayEntry
     UINT callbackMessage = 0;
     HICON hIcon = nullptr;
     bool hasPicture = false; // hIcon gave Qt a picture: Qt shows no icon without one
+    QIcon picture;           // kept for Qt's icon, which may be made anew later
     std::string tip;
     QPointer<QSystemTrayIcon> tray; // a child of the application, so it goes with it
     bool shown = false;

@@ -1,3 +1,4 @@
+#include "DesktopTraits.h"
 #include "Dispatch.h"
 #include "WindowClass.h"
 #include "WindowInternals.h"
@@ -990,6 +991,13 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
             frameMargins(w, l, t, r, b);
             normal = w->normalGeometry().adjusted(-l, -t, r, b);
         }
+        // Where the desktop places top-level windows itself, the position Qt reports is no
+        // place on the screen (a client-side frame even puts it above and left of the desktop):
+        // the placement keeps the size alone, at the desktop's corner.
+        if (!topLevelsPlaceable()) {
+            const RECT desk = desktopRect();
+            normal.moveTo(desk.left, desk.top);
+        }
         wp.rcNormalPosition = toRect(normal);
     } else if (w) {
         QPoint p = w->pos();
@@ -1014,7 +1022,13 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement)
         --rec->stateChangeGuard;
     }
     const RECT& r = placement->rcNormalPosition;
-    MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    if (w && w->isWindow() && !topLevelsPlaceable()) {
+        RECT current{};
+        GetWindowRect(hwnd, &current);
+        MoveWindow(hwnd, current.left, current.top, r.right - r.left, r.bottom - r.top, TRUE);
+    } else {
+        MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
     ShowWindow(hwnd, static_cast<int>(placement->showCmd));
     return TRUE;
 }

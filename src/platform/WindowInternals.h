@@ -48,6 +48,9 @@ void frameMargins(const QWidget* widget, int& left, int& top, int& right, int& b
 // Gives a top-level window the window size asked for before its frame was known, now that the
 // window manager has framed it; called when it moves or shows.
 void settleFrame(WindowRecord& record);
+// Where a window region does not cut the window's shape (Wayland), clears what a top-level
+// widget drew outside its region; called after each of its paints.
+void clearOutsideWindowRegion(QWidget* widget);
 // Starts moving a window's top-level window with the mouse (HTCAPTION, SC_MOVE).
 void beginCaptionMove(HWND hwnd);
 // The size grip of a resizable top-level window: the square of SM_CXVSCROLL x SM_CYVSCROLL

@@ -6,6 +6,7 @@
 #include "platform/DataExchange.h"
 #include "platform/Dialog.h"
 #include "platform/Edit.h"
+#include "platform/Menu.h"
 #include "platform/MessageBox.h"
 #include "platform/Modules.h"
 #include "platform/Resources.h"
@@ -453,6 +454,63 @@ TEST_F(DialogTest, NestedDialogsEachRunTheirOwnLoop)
     });
     EXPECT_EQ(outer.DoModal(), IDOK);
     EXPECT_EQ(innerResult, IDCANCEL);
+}
+
+// The program's exit request ends the main dialog from a handler that may run inside a menu or
+// a dialog that one of its own handlers opened: what is open closes, and DoModal returns at once.
+TEST_F(DialogTest, EndingADialogFirstClosesTheMenuAndTheDialogOpenInsideIt)
+{
+    CExchangeDlg outer;
+    INT_PTR innerResult = 0;
+    BOOL menuResult = -1;
+    bool menuReturned = false;
+    outer.steps.push_back([&](CExchangeDlg& o) {
+        CExchangeDlg inner(&o);
+        inner.steps.push_back([&](CExchangeDlg& i) {
+            // Delivered while the menu's own loop runs, as an exit request would be.
+            o.steps.push_back([](CExchangeDlg& ending) { ending.EndDialog(IDOK); });
+            o.PostMessage(WM_STEP);
+            HMENU menu = CreatePopupMenu();
+            AppendMenu(menu, MF_STRING, 100, "Item");
+            menuResult = TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, i.m_hWnd, nullptr);
+            menuReturned = true;
+            DestroyMenu(menu);
+        });
+        innerResult = inner.DoModal();
+    });
+    EXPECT_EQ(outer.DoModal(), IDOK);
+    EXPECT_TRUE(menuReturned);
+    EXPECT_EQ(menuResult, 0) << "the menu closed without a choice";
+    EXPECT_EQ(innerResult, IDCANCEL) << "the inner dialog ended as cancelled";
+}
+
+TEST_F(DialogTest, WhileADialogEndsTheCodeStillRunningInsideItOpensNoDialogMenuOrBox)
+{
+    CExchangeDlg outer;
+    CExchangeDlg late;
+    INT_PTR innerResult = 0;
+    INT_PTR lateResult = 0;
+    BOOL menuResult = -1;
+    int boxAnswer = 0;
+    outer.steps.push_back([&](CExchangeDlg& o) {
+        CExchangeDlg inner(&o);
+        inner.steps.push_back([&](CExchangeDlg&) { o.EndDialog(IDOK); });
+        innerResult = inner.DoModal();
+        // The handler goes on after its dialog was cancelled, while the outer one ends.
+        lateResult = late.DoModal();
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, 100, "Item");
+        menuResult = TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, o.m_hWnd, nullptr);
+        DestroyMenu(menu);
+        MessageBoxSeam::disable(); // a real box, which would wait for a click
+        boxAnswer = ::MessageBox(o.m_hWnd, "Really?", "Test", MB_OKCANCEL);
+    });
+    EXPECT_EQ(outer.DoModal(), IDOK);
+    EXPECT_EQ(innerResult, IDCANCEL);
+    EXPECT_EQ(lateResult, IDCANCEL);
+    EXPECT_EQ(late.initCalls, 0) << "the late dialog was never built";
+    EXPECT_EQ(menuResult, 0);
+    EXPECT_EQ(boxAnswer, IDCANCEL);
 }
 
 class CModelessDlg : public CDialog

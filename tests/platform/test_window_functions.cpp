@@ -196,6 +196,31 @@ TEST_F(WindowFunctionsTest, APlacementRoundTripsThroughItsFortyFourBytes)
     EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWNORMAL)) << "hidden windows report SW_SHOWNORMAL";
 }
 
+// On Wayland the compositor places top-level windows and Qt's idea of their position is no place
+// on the screen: a placement saved and restored there must keep the size and nothing else.
+TEST_F(WindowFunctionsTest, WhereTheDesktopPlacesTopLevelWindowsAPlacementIsTheirSizeAlone)
+{
+    WindowPlacementSeam::setTopLevelsPlaceable(false);
+    ShowWindow(m_top, SW_SHOWNORMAL);
+    MoveWindow(m_top, 60, 70, 320, 240, TRUE);
+    CRect desktop;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    WINDOWPLACEMENT wp{};
+    ASSERT_TRUE(GetWindowPlacement(m_top, &wp));
+    EXPECT_EQ(CRect(wp.rcNormalPosition),
+              CRect(desktop.left, desktop.top, desktop.left + 320, desktop.top + 240));
+
+    MoveWindow(m_top, 90, 100, 100, 100, TRUE);
+    for (int restart = 0; restart < 3; ++restart) {
+        ASSERT_TRUE(SetWindowPlacement(m_top, &wp));
+        ASSERT_TRUE(GetWindowPlacement(m_top, &wp));
+    }
+    CRect now;
+    GetWindowRect(m_top, &now);
+    WindowPlacementSeam::setTopLevelsPlaceable(std::nullopt);
+    EXPECT_EQ(now, CRect(90, 100, 410, 340)) << "the size comes back, the window stays where it is";
+}
+
 TEST_F(WindowFunctionsTest, TheUpdateRegionGrowsWithInvalidationAndEmptiesWithValidation)
 {
     RECT r{};

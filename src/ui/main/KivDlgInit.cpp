@@ -11,6 +11,7 @@
 #include "platform/Exceptions.h"
 #include "platform/RegionApi.h"
 #include "platform/Resources.h"
+#include "platform/ShellIcon.h"
 #include "ui/main/KivDlg.h"
 
 #include "adapter/NotifyMessages.h"
@@ -140,6 +141,11 @@ BOOL CKivDlg::OnInitDialog()
         ::EnableWindow(GetDlgItemHandle(kWzcCheckBox), FALSE);
     }
     LoadWindowSettings();
+    // Without a tray there is no icon to bring a hidden window back: the window shows whatever
+    // the last run left.
+    if (!IsTrayHostPresent()) {
+        m_bWindowVisible = true;
+    }
     PrepareConnectionList();
     if (m_bSkinned) {
         applySkin();

@@ -87,6 +87,17 @@ TEST_F(MainDialogTest, TheSavedWindowStateDecidesWhetherTheWindowShows)
     }
 }
 
+// A desktop without a tray (GNOME's, as it ships) has no icon through which a hidden window comes
+// back: there the window shows whatever the last run left.
+TEST_F(MainDialogTest, WithoutATrayTheWindowShowsWhateverTheSavedState)
+{
+    ASSERT_TRUE(AfxGetApp()->WriteProfileInt("", "UiState", 0));
+    ShellIconSeam::setTrayAvailable(false);
+    CKivDlg& dlg = open();
+    EXPECT_TRUE(visible());
+    EXPECT_TRUE(Access::windowVisible(dlg)) << "and it is saved as shown";
+}
+
 TEST_F(MainDialogTest, ThePicturesAreLoadedAndTheirControlsFitThem)
 {
     CKivDlg& dlg = open();

@@ -8,6 +8,15 @@
 // dialog cannot be created. While the loop runs, every other window of the thread keeps receiving
 // its messages and timers.
 //
+// Ending: EndDialog on a dialog whose loop has other loops running inside it (a popup menu, a
+// message box, a dialog opened by one of its handlers) closes those first, innermost first: a
+// dialog among them returns IDCANCEL, a menu chooses nothing, a message box answers as if it had
+// been closed. The dialog's own DoModal then returns as soon as the handler that ended it is done,
+// not when the user gets round to closing what was open. While such a dialog is on its way out, a
+// dialog, menu or message box asked for by the code that still runs does not show (DoModal
+// returns IDCANCEL). That is how an exit request ends the program whatever the user left open. A
+// dialog ended with nothing open inside it ends as before: its handler may still show a box.
+//
 // Showing: a template with WS_VISIBLE is shown right after OnInitDialog. Otherwise DoModal shows
 // the dialog when the loop first goes idle, unless the loop was started without
 // MLF_SHOWONIDLE (RunModalLoop): such a dialog stays hidden until a handler shows it.

@@ -15,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/WinTypes.h"
 
+#include <optional>
 #include <string>
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -282,6 +283,11 @@ HWND GetDesktopWindow();
 // The normal rectangle is in screen coordinates (the same coordinates that MoveWindow takes), so
 // a stored placement can be restored with either function. The show command of a window that is
 // neither minimised nor maximised is SW_SHOWNORMAL, also while it is hidden.
+//
+// Where the desktop places top-level windows itself (Wayland), a top-level window's placement is
+// its size alone: GetWindowPlacement reports the normal rectangle at the desktop's top-left
+// corner, with the window's size frame included, and SetWindowPlacement changes only the size.
+// A placement saved and restored there keeps the window's size however often it is done.
 constexpr UINT WPF_SETMINPOSITION = 0x0001;
 constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
@@ -323,3 +329,13 @@ BOOL GetCursorPos(LPPOINT point);
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
 // EndDialog ends the modal loop of a dialog (see Dialog.h); the dialog is destroyed by its owner.
 BOOL EndDialog(HWND dialog, INT_PTR result);
+
+// ---- Test seam -------------------------------------------------------------------------------------
+
+class WindowPlacementSeam
+{
+public:
+    // Pretends that the desktop lets the program place its top-level windows (true) or places
+    // them itself (false), as on Wayland; nullopt asks Qt's platform again (the default).
+    static void setTopLevelsPlaceable(std::optional<bool> placeable);
+};
