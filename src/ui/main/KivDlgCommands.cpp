@@ -106,8 +106,10 @@ void CKivDlg::OnAppAbout()
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     vekutils::win32_error::check(::GetWindowPlacement(m_hWnd, &placement));
-    // A hidden or minimised window makes no parent: the box would share its fate.
-    const bool usable = placement.showCmd != SW_HIDE && placement.showCmd != SW_SHOWMINIMIZED;
+    // A hidden or minimised window makes no parent: the box would share its fate. The placement
+    // reports a hidden window as shown normally, so its visibility is asked as well.
+    const bool usable = ::IsWindowVisible(m_hWnd) != FALSE && placement.showCmd != SW_HIDE &&
+                        placement.showCmd != SW_SHOWMINIMIZED;
     CAboutDlg about(m_adapter.Get(), usable ? this : nullptr);
     about.DoModal();
 }

@@ -4,6 +4,7 @@
 // message boxes answered at once and recorded, and helpers that act on a dialog as its user does.
 
 #include "BssRecordBuilder.h"
+#include "DialogUser.h"
 #include "LoopStep.h"
 #include "ResourceModuleScope.h"
 #include "Toolkit.h"
@@ -32,6 +33,8 @@
 #include <vector>
 
 namespace dialog_tests {
+
+using namespace test_support::dialog_user;
 
 class Toolkit : public test_support::Toolkit
 {
@@ -135,25 +138,10 @@ protected:
         return dialog.DoModal();
     }
 
-    // The dialog that `owner` has opened and that runs now.
-    static HWND OwnedDialog(HWND owner)
-    {
-        for (HWND top = GetWindow(owner, GW_HWNDFIRST); top != nullptr; top = GetWindow(top, GW_HWNDNEXT)) {
-            if (GetWindow(top, GW_OWNER) == owner && GetClassNameText(top) == "#32770") {
-                return top;
-            }
-        }
-        return nullptr;
-    }
-
     // Makes the next dialog that `owner` opens run `step` inside its own loop.
     void InNextDialog(HWND owner, std::function<void(HWND dialog)> step)
     {
-        m_nested.push_back(std::make_unique<LoopStep>([owner, step] {
-            HWND dialog = OwnedDialog(owner);
-            ASSERT_NE(dialog, nullptr) << "no dialog opened";
-            step(dialog);
-        }));
+        m_nested.inNextDialog(owner, std::move(step));
     }
 
     // The boxes shown since the last call.
@@ -166,89 +154,9 @@ protected:
         return shown;
     }
 
-    // ---- What the user does --------------------------------------------------------------------
-
-    static HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
-    // Clicks a button (the toolkit's click, as the mouse or the space bar gives it).
-    static void Click(HWND dialog, int id) { SendMessage(Item(dialog, id), BM_CLICK, 0, 0); }
-    // Picks entry `index` of a drop-down list: the list selects it and tells the dialog, as a
-    // pick with the mouse does.
-    static void Pick(HWND dialog, int id, int index)
-    {
-        HWND list = Item(dialog, id);
-        ASSERT_TRUE(IsWindowEnabled(list)) << "list " << id << " is disabled";
-        SendMessage(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), CBN_SELENDOK),
-                    reinterpret_cast<LPARAM>(list));
-    }
-    // Replaces the text of a field by typing: select all, then one key per character.
-    static void Type(HWND dialog, int id, const std::string& text)
-    {
-        HWND field = Item(dialog, id);
-        SetFocus(field);
-        SendMessage(field, EM_SETSEL, 0, -1);
-        if (text.empty()) {
-            SendKeyInput(field, VK_DELETE);
-        } else {
-            SendTextInput(field, text.c_str());
-        }
-    }
-
-    // Types `text` at the caret one character at a time, letting the dialog handle what each
-    // character tells it before the next one comes.
-    static void TypeSlowly(HWND dialog, int id, const std::string& text)
-    {
-        HWND field = Item(dialog, id);
-        SetFocus(field);
-        for (char c : text) {
-            const char one[2] = {c, '\0'};
-            SendTextInput(field, one);
-            AfxPumpMessages();
-        }
-    }
-
-    // ---- What the user sees --------------------------------------------------------------------
-
-    static std::string Text(HWND dialog, int id) { return GetWindowTextString(Item(dialog, id)); }
-    static int Selection(HWND dialog, int id)
-    {
-        return static_cast<int>(SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0));
-    }
-    static std::vector<std::string> Entries(HWND dialog, int id)
-    {
-        std::vector<std::string> entries;
-        const int count = static_cast<int>(SendDlgItemMessage(dialog, id, CB_GETCOUNT, 0, 0));
-        for (int i = 0; i < count; ++i) {
-            std::string text(static_cast<std::size_t>(SendDlgItemMessage(dialog, id, CB_GETLBTEXTLEN, i, 0)),
-                             '\0');
-            SendDlgItemMessage(dialog, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-            entries.push_back(text);
-        }
-        return entries;
-    }
-    static bool Enabled(HWND dialog, int id) { return IsWindowEnabled(Item(dialog, id)) != FALSE; }
-    static bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-    static bool Shows(HWND dialog, int id)
-    {
-        return (GetWindowLong(Item(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0;
-    }
-    // Whether the focus is on the field with its whole text selected.
-    static bool FocusedWithTextSelected(HWND dialog, int id)
-    {
-        HWND field = Item(dialog, id);
-        DWORD start = 1, end = 0;
-        SendMessage(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-        // The selection counts characters, the text is UTF-8.
-        DWORD characters = 0;
-        for (char c : GetWindowTextString(field)) {
-            characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-        }
-        return GetFocus() == field && start == 0 && end == characters;
-    }
-
     std::uint32_t m_adapter = 0;
     std::unique_ptr<ResourceModuleScope> m_resources;
-    std::vector<std::unique_ptr<LoopStep>> m_nested;
+    DialogSteps m_nested;
 };
 
 } // namespace dialog_tests
