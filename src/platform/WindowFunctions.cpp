@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -422,6 +423,12 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         WindowRecord& r;
         ~Guard() { --r.stateChangeGuard; }
     } guard{*rec};
+    // A hidden window whose minimise was refused keeps the minimised state in its native window
+    // (see the bridge's state changes); it is shown in the state the window procedure left it.
+    if (top && cmd != SW_HIDE && !w->isVisible())
+        if (QWindow* native = w->windowHandle();
+            native && (native->windowStates() & Qt::WindowMinimized) && !w->isMinimized())
+            native->setWindowStates(w->windowState() & ~Qt::WindowActive);
     bool activate = false;
     switch (cmd) {
     case SW_HIDE:

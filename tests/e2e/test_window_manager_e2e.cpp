@@ -1,0 +1,103 @@
+// Kiv under a window manager (openbox), as a user meets it: what the manager's buttons do to the
+// main window, and how the window comes back at the next start in either look and from saved
+// placements of every kind.
+//
+// Runs on a private X server (run_e2e.sh) with a tray host; every folder the program keeps
+// things in is the test's own (KivDesktop.h).
+
+#include "KivDesktop.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace e2e;
+
+namespace {
+
+class WindowManagerEndToEnd : public DesktopTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(startWindowManager());
+    }
+
+    // The main window once the manager has framed it.
+    static std::optional<XWindow> framedMainWindow()
+    {
+        const auto w = mainWindow();
+        const bool framed = w && run("xprop -id " + w->id + " _NET_FRAME_EXTENTS 2>/dev/null").find(" = ") !=
+                                     std::string::npos;
+        return framed ? w : std::nullopt;
+    }
+
+    // The window's ICCCM state as the manager keeps it: "Normal", "Iconic", or empty while the
+    // window is withdrawn (the manager keeps no state for it).
+    static std::string managerState(const std::string& id)
+    {
+        const std::string text = run("xprop -id " + id + " WM_STATE 2>/dev/null");
+        const std::size_t at = text.find("window state: ");
+        if (at == std::string::npos) {
+            return {};
+        }
+        const std::size_t start = at + std::string("window state: ").size();
+        return text.substr(start, text.find('\n', start) - start);
+    }
+
+    static QImage picture(const char* file)
+    {
+        return QImage((g_sources / "src/kivres/pictures" / file).c_str())
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Whether the shown window draws its logo, that is whether it is painted at all.
+    static bool showsTheLogo(const XWindow& window)
+    {
+        return contains(grab(window.x, window.y, window.width, window.height), picture("logo.bmp"));
+    }
+};
+
+// The manager's minimise button puts the window away as Escape does: nothing stays on the screen,
+// and the tray icon brings the window back whole, in its normal state.
+TEST_F(WindowManagerEndToEnd, MinimiseHidesTheWindowAndTheTrayBringsItBackWhole)
+{
+    startKiv();
+    ASSERT_TRUE(eventually([] { return framedMainWindow().has_value(); })) << "the window was not framed";
+    const XWindow window = *framedMainWindow();
+    ASSERT_TRUE(eventually([&] { return showsTheLogo(window); })) << "the window is not drawn";
+
+    run("xdotool windowminimize " + window.id);
+    ASSERT_TRUE(eventually([&] { return !isViewable(window.id); }))
+        << "minimising left the window on the screen";
+    // Once the program has handled an adapter event that came after the minimise, it has long
+    // done everything the minimise asked of it.
+    run((g_binaries / "qalsim").string() + " radio-switch off");
+    ASSERT_TRUE(eventually([] { return trayPicture() == "radio-off"; }))
+        << "the icon shows " << trayPicture();
+    EXPECT_FALSE(isViewable(window.id)) << "the window came back on the screen by itself";
+    EXPECT_EQ(managerState(window.id), "") << "the window is withdrawn, not kept as a minimised window";
+
+    const XWindow icon = *trayIcon();
+    run("xdotool mousemove --sync " + std::to_string(icon.x + icon.width / 2) + " " +
+        std::to_string(icon.y + icon.height / 2) + " click 1");
+    ASSERT_TRUE(eventually([] { return framedMainWindow().has_value(); }))
+        << "the click did not show the window";
+    const XWindow shown = *framedMainWindow();
+    EXPECT_EQ(managerState(shown.id), "Normal");
+    EXPECT_TRUE(eventually([&] { return showsTheLogo(shown); }))
+        << "the window came back without its contents";
+
+    EXPECT_EQ(kivctl("exit"), 0);
+    EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runDesktopTests(argc, argv);
+}
