@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 using namespace e2e;
 
@@ -54,6 +58,33 @@ protected:
             .convertToFormat(QImage::Format_RGB32);
     }
 
+    // Replaces the settings with a "Placement" whose normal rectangle is the one given.
+    void writePlacement(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) const
+    {
+        std::vector<std::uint8_t> bytes(44, 0);
+        auto put = [&](std::size_t at, std::int32_t v) {
+            for (int i = 0; i < 4; ++i) {
+                bytes[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+            }
+        };
+        put(0, 44);
+        put(8, 1); // shown normally
+        put(28, left);
+        put(32, top);
+        put(36, right);
+        put(40, bottom);
+        std::string hex;
+        for (const std::uint8_t b : bytes) {
+            char two[4];
+            std::snprintf(two, sizeof two, "%02x", b);
+            hex += (hex.empty() ? "" : ",") + std::string(two);
+        }
+        const fs::path folder = m_root / "config/kiv/registry";
+        fs::create_directories(folder);
+        std::ofstream(folder / "HKEY_CURRENT_USER.reg")
+            << "[HKEY_CURRENT_USER\\Software\\Kiv\\Kiv]\n\"Placement\"=hex:" << hex << "\n";
+    }
+
     // Whether the shown window draws its logo, that is whether it is painted at all.
     static bool showsTheLogo(const XWindow& window)
     {
@@ -93,6 +124,42 @@ TEST_F(WindowManagerEndToEnd, MinimiseHidesTheWindowAndTheTrayBringsItBackWhole)
 
     EXPECT_EQ(kivctl("exit"), 0);
     EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
+}
+
+// Settings whose saved window rectangle no window could have had, as a damaged or hand-edited
+// file may hold, are ignored as a missing one is: the window starts at its template's size.
+TEST_F(WindowManagerEndToEnd, ASavedRectangleNoWindowCouldHaveHadLeavesTheWindowAtItsOwnSize)
+{
+    startKiv();
+    ASSERT_TRUE(eventually([] { return framedMainWindow().has_value(); })) << "the window was not framed";
+    const XWindow first = *framedMainWindow();
+    ASSERT_EQ(kivctl("exit"), 0);
+    ASSERT_EQ(m_kiv->wait(15s), std::optional<int>(0));
+
+    struct Case
+    {
+        const char* what;
+        std::int32_t left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"empty", 100, 100, 100, 100},
+        {"at the ends of the integer range", -2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647},
+        {"near the top of the range", 2147483000, 2147483000, 2147483600, 2147483400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writePlacement(c.left, c.top, c.right, c.bottom);
+        startKiv();
+        ASSERT_TRUE(eventually([] { return framedMainWindow().has_value(); })) << "the window did not show";
+        std::optional<XWindow> shown;
+        EXPECT_TRUE(eventually([&] {
+            shown = framedMainWindow();
+            return shown && shown->width == first.width && shown->height == first.height;
+        })) << "the window is "
+            << (shown ? shown->width : 0) << " x " << (shown ? shown->height : 0);
+        EXPECT_EQ(kivctl("exit"), 0);
+        EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
+    }
 }
 
 } // namespace
