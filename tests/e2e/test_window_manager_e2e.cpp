@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -160,6 +161,50 @@ TEST_F(WindowManagerEndToEnd, ASavedRectangleNoWindowCouldHaveHadLeavesTheWindow
         EXPECT_EQ(kivctl("exit"), 0);
         EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
     }
+}
+
+// The skinned look is a shaped window of a fixed size. Started after the standard look has
+// saved its window, it keeps its own size and shape, and its own place at the next start.
+TEST_F(WindowManagerEndToEnd, TheSkinnedLookAfterTheStandardOneKeepsItsOwnSizeAndShape)
+{
+    const QImage shape = picture("skin-region.bmp");
+    ASSERT_FALSE(shape.isNull());
+    const std::string shapeExtents = "Window shape extents:  " + std::to_string(shape.width()) + "x" +
+                                     std::to_string(shape.height()) + "+0+0";
+    auto skinnedWindow = [&] {
+        const auto w = mainWindow();
+        const bool skinned = w && w->width == shape.width() && w->height == shape.height() &&
+                             run("xwininfo -shape -id " + w->id).find(shapeExtents) != std::string::npos;
+        return skinned ? w : std::nullopt;
+    };
+
+    startKiv();
+    ASSERT_TRUE(eventually([] { return framedMainWindow().has_value(); })) << "the window was not framed";
+    run("xdotool windowmove --sync " + framedMainWindow()->id + " 40 30");
+    // Inside the manager's frame the window stands a little right of and below where it went.
+    ASSERT_TRUE(eventually([] { return framedMainWindow() && std::abs(framedMainWindow()->x - 40) < 10; }));
+    ASSERT_EQ(kivctl("exit"), 0);
+    ASSERT_EQ(m_kiv->wait(15s), std::optional<int>(0));
+    ASSERT_EQ(mainWindowSettings(m_root / "config").count("Placement"), 1u);
+
+    const fs::path skinned = g_binaries / "skinned/kiv";
+    startKiv(skinned);
+    ASSERT_TRUE(eventually([] { return mainWindow().has_value(); })) << "the skinned window did not show";
+    ASSERT_TRUE(eventually([&] { return skinnedWindow().has_value(); }))
+        << "the skinned window is " << mainWindow()->width << " x " << mainWindow()->height << " and "
+        << run("xwininfo -shape -id " + mainWindow()->id + " | grep -i shape");
+    run("xdotool windowmove --sync " + skinnedWindow()->id + " 300 200");
+    ASSERT_TRUE(eventually([&] { return skinnedWindow() && skinnedWindow()->x == 300; }));
+    ASSERT_EQ(kivctl("exit"), 0);
+    ASSERT_EQ(m_kiv->wait(15s), std::optional<int>(0));
+
+    startKiv(skinned);
+    EXPECT_TRUE(eventually([&] {
+        const auto w = skinnedWindow();
+        return w && w->x == 300 && w->y == 200;
+    })) << "the skinned window did not come back where it was left";
+    EXPECT_EQ(kivctl("exit"), 0);
+    EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
 }
 
 } // namespace
