@@ -518,8 +518,16 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
     if (static_cast<bool>(enable) == !wasDisabled)
         return wasDisabled;
     rec->style = enable ? (style & ~WS_DISABLED) : (style | WS_DISABLED);
-    if (rec->widget)
-        rec->widget->setEnabled(enable != FALSE);
+    if (QWidget* w = rec->widget.data()) {
+        // A control that loses the focus by being disabled leaves no control with the focus, as
+        // the original platform documents it; Qt would hand the focus on to the next control.
+        // Nothing gives it back when the control is enabled again; a dialog activated without a
+        // focused control gives the focus to its first tab stop.
+        if (!enable && !w->isWindow())
+            if (QWidget* focus = w->window()->focusWidget(); focus && (focus == w || w->isAncestorOf(focus)))
+                focus->clearFocus();
+        w->setEnabled(enable != FALSE);
+    }
     SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;
 }

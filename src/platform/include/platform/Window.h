@@ -224,6 +224,8 @@ BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
 // Returns whether the window was disabled before. Sends WM_ENABLE when the state changes.
+// Disabling the control that has the focus (or holds it in a child) leaves no control of its
+// window with the focus; enabling it again does not give the focus back.
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 // The window's own enabled state (its WS_DISABLED bit), not that of its ancestors.
 BOOL IsWindowEnabled(HWND hwnd);
