@@ -243,6 +243,17 @@ bool ListViewWidget::setOrderArray(int count, const int* order)
     return true;
 }
 
+QString ListViewWidget::cellToolTip(int row, int column) const
+{
+    const QModelIndex index = m_model->index(row, column);
+    if (!index.isValid())
+        return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return m_delegate->cutText(option, index);
+}
+
 int ListViewWidget::contentWidth(int column) const
 {
     QStyleOptionViewItem option;

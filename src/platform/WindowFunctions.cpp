@@ -1101,6 +1101,18 @@ BOOL GetCursorPos(LPPOINT point)
 
 // ---- Dialog helpers ----------------------------------------------------------------------------------
 
+int ScaleDialogPixelsX(HWND dialog, int pixels)
+{
+    std::shared_ptr<WindowRecord> rec = findWindow(dialog, false);
+    if (!rec || !rec->dialog || rec->dialog->baseUnitX <= 0)
+        return pixels;
+    constexpr long long kOriginalBaseUnitX = 6;
+    const long long scaled =
+        (static_cast<long long>(pixels) * rec->dialog->baseUnitX + kOriginalBaseUnitX / 2) /
+        kOriginalBaseUnitX;
+    return static_cast<int>(std::clamp<long long>(scaled, INT_MIN, INT_MAX));
+}
+
 BOOL MapDialogRect(HWND dialog, LPRECT rect)
 {
     std::shared_ptr<WindowRecord> rec = findWindow(dialog);

@@ -127,8 +127,10 @@ void CKivDlg::PrepareConnectionList()
 {
     CRect window;
     m_lstConnection.GetWindowRect(&window);
-    m_lstConnection.InsertColumn(0, "", LVCFMT_LEFT, kLabelColumnWidth);
-    m_lstConnection.InsertColumn(1, "", LVCFMT_LEFT, window.Width() - kLabelColumnWidth);
+    // The labels' width was chosen for the original platform's dialog font; ours is wider.
+    const int labelWidth = ScaleDialogPixelsX(m_hWnd, kLabelColumnWidth);
+    m_lstConnection.InsertColumn(0, "", LVCFMT_LEFT, labelWidth);
+    m_lstConnection.InsertColumn(1, "", LVCFMT_LEFT, window.Width() - labelWidth);
     for (int row = 0; row < kRowCount; ++row) {
         const auto label = LoadStringText(AfxGetResourceHandle(), kFirstRowLabel + static_cast<UINT>(row));
         if (!label) {

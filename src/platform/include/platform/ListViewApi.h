@@ -255,6 +255,12 @@ struct LVHITTESTINFO
 
 // int compare(lParam of the first row, lParam of the second, the sort data): below zero when the
 // first row goes first. Equal rows keep their order.
+// The width at which a column header item of `list` shows `title` whole, with `picture` (a
+// bitmap as HDF_BITMAP gives it, may be null) beside it. Not a Win32 call: a caller there
+// measures the title in the header's font and adds margins of its own; here the header's font
+// and margins are the platform's. 0 for a window that is no list view.
+int GetListHeaderTitleWidth(HWND list, const char* title, HBITMAP picture);
+
 using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
 
 // ---- Notifications

@@ -293,5 +293,11 @@ BOOL GetCursorPos(LPPOINT point);
 // Dialog-unit conversion for a dialog built from a template: x and cx by the font's average
 // character width / 4, y and cy by its height / 8.
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
+// A horizontal size in pixels that was chosen for the original platform's dialog font (8-point
+// MS Shell Dlg at 96 dpi, dialog base units of 6 x 13 pixels: its layout guidelines give 50 x 14
+// dialog units as 75 x 23 pixels), in pixels of `dialog`'s own font: `pixels` times the dialog's
+// horizontal base unit, divided by 6, rounded. Sizes such as list column widths then keep their
+// proportion to the text. `pixels` unchanged when `dialog` is not a dialog.
+int ScaleDialogPixelsX(HWND dialog, int pixels);
 // EndDialog ends the modal loop of a dialog (see Dialog.h); the dialog is destroyed by its owner.
 BOOL EndDialog(HWND dialog, INT_PTR result);
