@@ -55,3 +55,10 @@ std::string GetListCellToolTip(HWND list, int row, int column)
     ListViewWidget* view = listView(list);
     return view ? view->cellToolTip(row, column).toStdString() : std::string();
 }
+
+std::string GetListCellAccessibleName(HWND list, int row, int column)
+{
+    ListViewWidget* view = listView(list);
+    const ListRow* r = view ? view->listModel()->row(row) : nullptr;
+    return r ? view->listModel()->accessibleText(*r, column).toStdString() : std::string();
+}

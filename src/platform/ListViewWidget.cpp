@@ -77,6 +77,7 @@ void ListViewWidget::applyStyle(DWORD style, bool force)
     setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                              : QAbstractItemView::ExtendedSelection);
     setHeaderHidden((style & LVS_NOCOLUMNHEADER) != 0);
+    m_model->setTitlesShown(!(style & LVS_NOCOLUMNHEADER));
     m_header->setSectionsClickable(!(style & LVS_NOSORTHEADER));
     viewport()->update();
 }

@@ -96,6 +96,7 @@ void CKivDlg::ShowConnected(const CConnNfy& connection)
         const int level = LevelFromSignal(connection.m_signal);
         if (level >= 1 && level <= 5) {
             m_stcSignal.SetBitmap(m_bmpSignal[static_cast<std::size_t>(level)]);
+            nameSignalPicture(kSignalBitmaps[static_cast<std::size_t>(level)]);
         }
     }
     showTrayPicture(CTrayPictures::forSignal(connection.m_signal));
@@ -116,6 +117,7 @@ void CKivDlg::ShowDisconnected()
 
     if (!m_bNoSignalPictures) {
         m_stcSignal.SetBitmap(m_bmpSignal.front());
+        nameSignalPicture(kSignalBitmaps.front());
     }
     // With the radio off the icon keeps saying so, as the first row does: the periodic query
     // must not turn it into "not connected" until the radio event of the next switch.

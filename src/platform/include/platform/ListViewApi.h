@@ -38,6 +38,11 @@
 // (LPSTR_TEXTCALLBACK reads as an empty text), LVS_SORTASCENDING / LVS_SORTDESCENDING, groups,
 // tiles, check boxes and grid lines (the styles are kept and reported, nothing else).
 //
+// Assistive technology (a screen reader) reads each cell as its text, or as what its picture
+// shows (the image list's description of it, ImageListApi.h), the item's overlay described after
+// it; every other cell after its column's title ("Signal: 4 of 5"), or in a list without column
+// titles after the row's first cell ("State: Connected").
+//
 // Image lists: LVM_SETIMAGELIST does not copy the list. Without LVS_SHAREIMAGELISTS the control
 // destroys its image lists when it is destroyed, as Win32 does; lists shared by several controls
 // need that style.

@@ -18,3 +18,5 @@ BOOL IsListHeaderTitleCut(HWND list, int column);
 // The tooltip that the cell of `row` and `column` of `list` shows: its whole text when the cell
 // cuts it, else empty.
 std::string GetListCellToolTip(HWND list, int row, int column);
+// What assistive technology reads for that cell (see ListViewApi.h).
+std::string GetListCellAccessibleName(HWND list, int row, int column);

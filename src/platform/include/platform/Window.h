@@ -223,6 +223,15 @@ BOOL ShowWindow(HWND hwnd, int showCommand);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
+// The name that assistive technology (a screen reader) reads for the window, in place of the
+// one the platform gives it, as the original platform's accessibility annotations of a window's
+// name do. Without one a control is named by its caption (buttons and static texts; mnemonic
+// ampersands left out), or, when it has none or shows none (a text box, a list, a picture), by
+// the label just before it among its siblings: a static text or a group box's title, without its
+// closing colon. Empty `name`: the derived name again. FALSE for a bad window.
+BOOL SetWindowAccessibleName(HWND hwnd, const char* name);
+// The name assistive technology reads for the window now; a top-level window's is its title.
+std::string GetWindowAccessibleName(HWND hwnd);
 // Returns whether the window was disabled before. Sends WM_ENABLE when the state changes.
 // Disabling the control that has the focus (or holds it in a child) leaves no control of its
 // window with the focus; enabling it again does not give the focus back.
