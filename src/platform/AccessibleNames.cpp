@@ -61,21 +61,28 @@ void refreshAccessibleNames(HWND parent)
     if (!parentRecord)
         return;
     // As screen readers name a control that has no caption of its own after the label just before
-    // it (a static text or a group box's title), a text box or a list is named after its label; a
-    // button or a static is named by its caption, and after the label only while it has none.
-    std::string label; // the text of the control before, when that is a label
+    // it (a static text or a group box's title), a text box or a list is named after its label,
+    // and so is a button or a static without a caption. A static that shows a value after a
+    // label ("Channel:" and "6") is named by both, so that it is understood alone.
+    std::string label;       // the text of the control before, when that is a label
+    bool valueLabel = false; // and that label ends with a colon: the static after it is its value
     for (HWND child : parentRecord->children) {
         std::shared_ptr<WindowRecord> rec = findWindow(child, false);
         if (!rec)
             continue;
         const std::string caption = shownCaption(*rec);
-        const bool namedByCaption = rec->className == "Static" || rec->className == "Button";
         std::string name = rec->accessibleName;
-        if (name.empty())
-            name = namedByCaption ? (caption.empty() ? label : caption) : (label.empty() ? caption : label);
+        if (name.empty() && rec->className == "Static")
+            name = caption.empty() ? label : valueLabel ? label + ": " + caption : caption;
+        else if (name.empty() && rec->className == "Button")
+            name = caption.empty() ? label : caption;
+        else if (name.empty())
+            name = label.empty() ? caption : label;
         if (rec->widget && rec->widget->accessibleName() != QString::fromStdString(name))
             rec->widget->setAccessibleName(QString::fromStdString(name));
         label = labelText(*rec);
+        valueLabel =
+            !label.empty() && rec->className == "Static" && !caption.empty() && caption.back() == ':';
     }
 }
 

@@ -280,6 +280,58 @@ void rememberProfiles()
     ASSERT_EQ(qalCloseAdapter(adapter), eQALAPI_STATUS_SUCCESS);
 }
 
+// ---- What a screen reader reads ------------------------------------------------------------------
+
+namespace {
+
+std::string walkScript()
+{
+    return (g_sources / "tests/e2e/atspi_walk.py").string();
+}
+
+} // namespace
+
+bool startAccessibilityBus()
+{
+    return run(walkScript() + " --start >/dev/null 2>&1 && echo started").find("started") !=
+           std::string::npos;
+}
+
+std::optional<std::vector<AccessibleObject>> accessibleObjects(const std::string& window,
+                                                               const std::string& program)
+{
+    const std::string out =
+        run(walkScript() + " '" + program + "' '" + window + "' 2>/dev/null && echo '#found'");
+    if (out.find("#found") == std::string::npos) {
+        return std::nullopt;
+    }
+    std::vector<AccessibleObject> objects;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t first = line.find('\t');
+        const std::size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+        if (second != std::string::npos) {
+            objects.push_back(
+                {line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)});
+        }
+    }
+    return objects;
+}
+
+std::vector<AccessibleObject> unreadableObjects(const std::vector<AccessibleObject>& objects)
+{
+    // Short upper-case words are often what a control shows ("WEP", "WPA2"); longer ones without a
+    // space, and names with an underscore, are resource names.
+    static const std::regex identifier("^[A-Z0-9_]{5,}$|^[A-Z0-9]*_[A-Z0-9_]*$|^[0-9]+$");
+    std::vector<AccessibleObject> unreadable;
+    for (const AccessibleObject& o : objects) {
+        if (o.name.empty() || std::regex_match(o.name, identifier)) {
+            unreadable.push_back(o);
+        }
+    }
+    return unreadable;
+}
+
 // ---- The fixture -----------------------------------------------------------------------------------
 
 void DesktopTest::SetUp()

@@ -117,6 +117,27 @@ std::string trayPicture();
 // Whether `image` holds `picture` pixel for pixel somewhere.
 bool contains(const QImage& image, const QImage& picture);
 
+// ---- What a screen reader reads ------------------------------------------------------------------
+
+// One object of a window as AT-SPI shows it: its role ("push button", "table cell"), its name and
+// where it stands ("filler/tree[3]/table cell[7]").
+struct AccessibleObject
+{
+    std::string role, name, path;
+};
+
+// Starts the accessibility bus, so that a program started afterwards is read through it; false
+// when AT-SPI is missing here (python3-gi, gir1.2-atspi-2.0) or does not start.
+bool startAccessibilityBus();
+// Every object of the program's top-level window named `window` that is showing, through
+// tests/e2e/atspi_walk.py; nullopt when the window is not there within 10 s.
+std::optional<std::vector<AccessibleObject>> accessibleObjects(const std::string& window,
+                                                               const std::string& program = "kiv");
+// The objects whose names a screen reader cannot use: empty, or a resource identifier instead of
+// words (five or more upper-case letters and digits such as "MOVEUP", a name with an underscore,
+// or a number).
+std::vector<AccessibleObject> unreadableObjects(const std::vector<AccessibleObject>& objects);
+
 // ---- The settings store on disk ------------------------------------------------------------------
 
 // The values of the settings key HKEY_CURRENT_USER\Software\<key>, as the store's file writes

@@ -81,7 +81,7 @@ TEST_F(AccessibleNamesTest, ControlsAreNamedByTheirCaptionOrTheLabelBeforeThem)
 TEST_F(AccessibleNamesTest, NamesFollowCaptionChangesAndNamesGivenOnPurposeWin)
 {
     SetWindowText(GetDlgItem(m_dialog, 1004), "54.0 Mbit/s");
-    EXPECT_EQ(name(1004), "54.0 Mbit/s") << "a static with text is read as its text";
+    EXPECT_EQ(name(1004), "Data rate: 54.0 Mbit/s") << "a value is read after its label";
     SetWindowText(GetDlgItem(m_dialog, 1004), "");
     EXPECT_EQ(name(1004), "Data rate");
 

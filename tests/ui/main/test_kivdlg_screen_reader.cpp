@@ -7,7 +7,7 @@
 #include "platform/ListViewApi.h"
 #include "platform/ListViewTestInput.h"
 
-#include <cctype>
+#include <regex>
 #include <string>
 
 namespace {
@@ -17,19 +17,12 @@ using kivdlg_test::MainDialogTest;
 ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new kivdlg_test::Environment);
 
-// A resource identifier rather than words: "MOVEUP", "IDC_LIST1", "1013".
+// A resource identifier rather than words: "MOVEUP", "IDC_LIST1", "1013". Short upper-case words
+// are often what a control shows ("WEP").
 bool looksLikeAnIdentifier(const std::string& name)
 {
-    if (name.size() < 3) {
-        return false;
-    }
-    for (const char c : name) {
-        if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c)) &&
-            c != '_') {
-            return false;
-        }
-    }
-    return true;
+    static const std::regex identifier("^[A-Z0-9_]{5,}$|^[A-Z0-9]*_[A-Z0-9_]*$|^[0-9]+$");
+    return std::regex_match(name, identifier);
 }
 
 class ScreenReaderTest : public MainDialogTest

@@ -228,7 +228,9 @@ BOOL IsZoomed(HWND hwnd);
 // name do. Without one a control is named by its caption (buttons and static texts; mnemonic
 // ampersands left out), or, when it has none or shows none (a text box, a list, a picture), by
 // the label just before it among its siblings: a static text or a group box's title, without its
-// closing colon. Empty `name`: the derived name again. FALSE for a bad window.
+// closing colon. A static text right after a label that ends with a colon shows that label's
+// value and is named by both: "Channel: 6". Empty `name`: the derived name again. FALSE for a
+// bad window.
 BOOL SetWindowAccessibleName(HWND hwnd, const char* name);
 // The name assistive technology reads for the window now; a top-level window's is its title.
 std::string GetWindowAccessibleName(HWND hwnd);
