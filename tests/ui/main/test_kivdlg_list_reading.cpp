@@ -27,15 +27,7 @@ constexpr const char* kScenario = R"({"accessPoints": [
 class ListReadingTest : public MainDialogTest
 {
 protected:
-    CKivDlg& openAndScan()
-    {
-        loadScenario(kScenario);
-        CKivDlg& dlg = open();
-        qalSimAdvanceTime(1000); // the session's first scan ends
-        deliver();
-        return dlg;
-    }
-    HWND list(int id) const { return m_dialog->GetDlgItemHandle(id); }
+    CKivDlg& openAndScan() { return MainDialogTest::openAndScan(kScenario); }
     int columns(int id) const
     {
         const HWND header = reinterpret_cast<HWND>(::SendMessage(list(id), LVM_GETHEADER, 0, 0));
@@ -49,22 +41,6 @@ protected:
         ASSERT_TRUE(::SendMessage(header, HDM_GETITEMRECT, static_cast<WPARAM>(column),
                                   reinterpret_cast<LPARAM>(&r)));
         ASSERT_TRUE(SendMouseClick(header, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
-    }
-    int rowNamed(int id, const std::string& name) const
-    {
-        const int rows = static_cast<int>(::SendMessage(list(id), LVM_GETITEMCOUNT, 0, 0));
-        for (int row = 0; row < rows; ++row) {
-            char buffer[64] = {};
-            LVITEM item{};
-            item.pszText = buffer;
-            item.cchTextMax = sizeof buffer;
-            ::SendMessage(list(id), LVM_GETITEMTEXT, static_cast<WPARAM>(row),
-                          reinterpret_cast<LPARAM>(&item));
-            if (name == buffer) {
-                return row;
-            }
-        }
-        return -1;
     }
 };
 

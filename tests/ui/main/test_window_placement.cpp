@@ -117,21 +117,24 @@ TEST_F(WindowPlacementTest, RectanglesAtTheEndsOfTheIntegerRangeAreCentredWithou
     {
         const char* what;
         CRect saved;
-        CRect result;
+        CRect centred; // by CentreRectOnWindow
+        CRect fitted;  // by FitRectToDesktop
     };
     const Case cases[] = {
-        {"the whole range", CRect(kMin, kMin, kMax, kMax), m_desktop},
-        {"at the low end", CRect(kMin, kMin, kMin + 300, kMin + 200), centredOnWindow(300, 200)},
-        {"at the high end", CRect(kMax - 300, kMax - 200, kMax, kMax), centredOnWindow(300, 200)},
+        {"the whole range", CRect(kMin, kMin, kMax, kMax), m_desktop, m_desktop},
+        {"at the low end", CRect(kMin, kMin, kMin + 300, kMin + 200), centredOnWindow(300, 200),
+         centredOnWindow(300, 200)},
+        {"at the high end", CRect(kMax - 300, kMax - 200, kMax, kMax), centredOnWindow(300, 200),
+         centredOnWindow(300, 200)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CRect rect = c.saved;
         CentreRectOnWindow(rect, &m_window);
-        EXPECT_EQ(rect, c.result);
+        EXPECT_EQ(rect, c.centred);
         rect = c.saved;
         FitRectToDesktop(rect, &m_window);
-        EXPECT_EQ(rect, c.saved == CRect(kMin, kMin, kMax, kMax) ? m_desktop : c.result);
+        EXPECT_EQ(rect, c.fitted);
     }
 }
 
