@@ -61,6 +61,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         rec->text = text ? text : "";
         if (rec->widget && rec->widget->isWindow())
             rec->widget->setWindowTitle(QString::fromStdString(rec->text));
+        // A caption names the control, and a label the one after it.
+        if ((rec->style.load() & WS_CHILD) && rec->parent.load())
+            refreshAccessibleNames(rec->parent.load());
         return TRUE;
     }
     case WM_GETTEXT:

@@ -375,6 +375,9 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
         bool keep = f.defaultRequested;
         runQtDefault(f);
         if (!keep) {
+            // From now on the old state is the window's, so that the window system's reports of
+            // the refused change (a withdrawn window is reported unminimised) are no news.
+            rec.knownState = before.toInt();
             HWND hwnd = rec.hwnd;
             QMetaObject::invokeMethod(
                 w,
@@ -383,7 +386,15 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
                     if (!r || !r->widget)
                         return;
                     ++r->stateChangeGuard;
-                    r->widget->setWindowState(before);
+                    if (r->widget->isVisible()) {
+                        r->widget->setWindowState(before);
+                    } else {
+                        // The procedure hid the window instead. Undoing a minimise through the
+                        // window system maps the window again, which would leave a frame on
+                        // the screen that nothing draws; only the widget's state goes back, and
+                        // the native window gets it when the window is shown (ShowWindow).
+                        r->widget->overrideWindowState(before);
+                    }
                     r->knownState = before.toInt();
                     --r->stateChangeGuard;
                 },

@@ -1,5 +1,7 @@
 #include "RegistryStore.h"
 
+#include "platform/Modules.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +15,8 @@
 
 namespace {
 
-constexpr const char* kMachineDefault = "/etc/xdg/kiv/registry";
+// The machine's own settings, when an administrator has put them there.
+constexpr const char* kMachineSystemFolder = "/etc/xdg/kiv/registry";
 
 std::string homeFolder()
 {
@@ -165,7 +168,17 @@ std::string RegistryStore::folder(Hive hive)
 {
     if (hive == Hive::LocalMachine) {
         const char* machine = std::getenv("KIV_MACHINE_REGISTRY");
-        return machine != nullptr && machine[0] != '\0' ? machine : kMachineDefault;
+        if (machine != nullptr && machine[0] != '\0') {
+            return machine;
+        }
+        const std::string system = std::string(kMachineSystemFolder) + "/" + rootName(hive) + ".reg";
+        if (access(system.c_str(), F_OK) == 0) {
+            return kMachineSystemFolder;
+        }
+        // Else the settings that come with the program: the folder "registry" beside it.
+        const std::string program = GetModuleFileNameText(nullptr);
+        const std::size_t slash = program.rfind('/');
+        return slash != std::string::npos ? program.substr(0, slash) + "/registry" : kMachineSystemFolder;
     }
     return configHome() + "/kiv/registry";
 }

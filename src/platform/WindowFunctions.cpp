@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -471,6 +472,12 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         WindowRecord& r;
         ~Guard() { --r.stateChangeGuard; }
     } guard{*rec};
+    // A hidden window whose minimise was refused keeps the minimised state in its native window
+    // (see the bridge's state changes); it is shown in the state the window procedure left it.
+    if (top && cmd != SW_HIDE && !w->isVisible())
+        if (QWindow* native = w->windowHandle();
+            native && (native->windowStates() & Qt::WindowMinimized) && !w->isMinimized())
+            native->setWindowStates(w->windowState() & ~Qt::WindowActive);
     bool activate = false;
     switch (cmd) {
     case SW_HIDE:
@@ -560,8 +567,16 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
     if (static_cast<bool>(enable) == !wasDisabled)
         return wasDisabled;
     rec->style = enable ? (style & ~WS_DISABLED) : (style | WS_DISABLED);
-    if (rec->widget)
-        rec->widget->setEnabled(enable != FALSE);
+    if (QWidget* w = rec->widget.data()) {
+        // A control that loses the focus by being disabled leaves no control with the focus, as
+        // the original platform documents it; Qt would hand the focus on to the next control.
+        // Nothing gives it back when the control is enabled again; a dialog activated without a
+        // focused control gives the focus to its first tab stop.
+        if (!enable && !w->isWindow())
+            if (QWidget* focus = w->window()->focusWidget(); focus && (focus == w || w->isAncestorOf(focus)))
+                focus->clearFocus();
+        w->setEnabled(enable != FALSE);
+    }
     SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;
 }
@@ -1147,6 +1162,18 @@ BOOL GetCursorPos(LPPOINT point)
 }
 
 // ---- Dialog helpers ----------------------------------------------------------------------------------
+
+int ScaleDialogPixelsX(HWND dialog, int pixels)
+{
+    std::shared_ptr<WindowRecord> rec = findWindow(dialog, false);
+    if (!rec || !rec->dialog || rec->dialog->baseUnitX <= 0)
+        return pixels;
+    constexpr long long kOriginalBaseUnitX = 6;
+    const long long scaled =
+        (static_cast<long long>(pixels) * rec->dialog->baseUnitX + kOriginalBaseUnitX / 2) /
+        kOriginalBaseUnitX;
+    return static_cast<int>(std::clamp<long long>(scaled, INT_MIN, INT_MAX));
+}
 
 BOOL MapDialogRect(HWND dialog, LPRECT rect)
 {

@@ -66,6 +66,9 @@ void trackGripCursor(HWND hwnd, POINT clientPoint);
 // nothing, such as the offscreen one).
 HWND lastActiveWindow();
 void noteActiveWindow(HWND hwnd);
+// Gives the children of `parent` the names that assistive technology reads: the one given with
+// SetWindowAccessibleName, else the caption, or the label before the control (Window.h).
+void refreshAccessibleNames(HWND parent);
 // Sends WM_COMMAND with `code` for the control to its parent, unless its notifications are muted.
 void notifyParent(HWND control, WORD code);
 // Copies a window text into a WM_GETTEXT buffer of `size` bytes (never splitting a character).

@@ -97,6 +97,7 @@ struct WindowRecord
     UINT buttonState = 0; // BST_PUSHED / BST_FOCUS as BM_SETSTATE left them
     UINT editLimit = 0x7FFE;
     bool notificationsMuted = false; // programmatic changes of a control do not notify
+    std::string accessibleName;      // SetWindowAccessibleName; empty: the derived one
 };
 
 using WindowTable = HandleTable<HWND, WindowRecord>;

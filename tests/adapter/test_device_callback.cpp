@@ -168,4 +168,17 @@ TEST(IsWzcInstalled, AnswersFromTheMachineStore)
     EXPECT_THROW(IsWzcInstalled(), vekutils::win32_error);
 }
 
+// Without a machine store of its own choosing, the program finds the machine settings it comes
+// with (the build puts them beside the test program, as it does beside Kiv): the wireless
+// service is there, so that handing the adapter to it works out of the box.
+TEST(IsWzcInstalled, TheMachineSettingsThatComeWithTheProgramHaveTheService)
+{
+    if (std::filesystem::exists("/etc/xdg/kiv/registry/HKEY_LOCAL_MACHINE.reg")) {
+        GTEST_SKIP() << "this machine has machine settings of its own";
+    }
+    MachineStore store; // restores the variable afterwards
+    unsetenv("KIV_MACHINE_REGISTRY");
+    EXPECT_TRUE(IsWzcInstalled());
+}
+
 } // namespace

@@ -179,8 +179,10 @@ inline std::string nearestTrayPicture(const QImage& shown)
 
 // ---- The settings store on disk ------------------------------------------------------------------
 
-// The values of the main window's key, as the store's file writes them ("Name"=dword:...).
-inline std::map<std::string, std::string> mainWindowSettings(const fs::path& config)
+// The values of the settings key HKEY_CURRENT_USER\Software\<key>, as the store's file writes
+// them ("Name"=dword:...).
+inline std::map<std::string, std::string> mainWindowSettings(const fs::path& config,
+                                                             const std::string& key = "Kiv\\Kiv")
 {
     std::map<std::string, std::string> values;
     std::ifstream file(config / "kiv/registry/HKEY_CURRENT_USER.reg");
@@ -188,7 +190,7 @@ inline std::map<std::string, std::string> mainWindowSettings(const fs::path& con
     static const std::regex value(R"re(^"([^"]+)"=(.*)$)re");
     for (std::string line; std::getline(file, line);) {
         if (!line.empty() && line[0] == '[') {
-            inKey = line == "[HKEY_CURRENT_USER\\Software\\Kiv\\Kiv]";
+            inKey = line == "[HKEY_CURRENT_USER\\Software\\" + key + "]";
         } else if (std::smatch m; inKey && std::regex_match(line, m, value)) {
             values[m[1]] = m[2];
         }

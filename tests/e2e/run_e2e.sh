@@ -32,4 +32,10 @@ if [[ ! -s $displayfile ]]; then
     exit 1
 fi
 export DISPLAY=":$(head -1 "$displayfile")"
-"$@"
+# A session bus of the test's own, where the accessibility bus can start and where no desktop's
+# services answer the program.
+if command -v dbus-run-session >/dev/null 2>&1; then
+    dbus-run-session -- "$@" 2> >(grep -v -e '^dbus-daemon\[' -e 'SpiRegistry daemon is running' >&2)
+else
+    "$@"
+fi

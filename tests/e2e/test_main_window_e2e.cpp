@@ -9,139 +9,21 @@
 //
 // Arguments: the folder of the built programs (kiv, kivctl) and the source folder.
 
-#include "E2eSupport.h"
+#include "KivDesktop.h"
 
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
-#include <QPixmap>
-#include <QScreen>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
-namespace {
-
 using namespace e2e;
 
-// ---- Windows on the X server -------------------------------------------------------------------
-
-struct XWindow
-{
-    std::string id;
-    std::string name;
-    std::string instance;                    // the first part of WM_CLASS
-    int width = 0, height = 0, x = 0, y = 0; // x and y on the screen
-};
-
-// Every named window, from `xwininfo -root -tree`.
-std::vector<XWindow> windows()
-{
-    static const std::regex line(
-        R"re(^\s*(0x[0-9a-f]+) "([^"]*)": \((?:"([^"]*)" "[^"]*")?\)\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+))re");
-    std::vector<XWindow> found;
-    std::istringstream lines(run("xwininfo -root -tree 2>/dev/null"));
-    for (std::string text; std::getline(lines, text);) {
-        std::smatch m;
-        if (std::regex_search(text, m, line)) {
-            found.push_back(XWindow{m[1], m[2], m[3], std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6]),
-                                    std::stoi(m[7])});
-        }
-    }
-    return found;
-}
-
-std::optional<XWindow> findWindow(const std::function<bool(const XWindow&)>& match)
-{
-    for (const XWindow& w : windows()) {
-        if (match(w)) {
-            return w;
-        }
-    }
-    return std::nullopt;
-}
-
-// The tray host's panel, and Kiv's icon inside it.
-std::optional<XWindow> panel()
-{
-    return findWindow([](const XWindow& w) { return w.name == "panel" && w.instance == "panel"; });
-}
-std::optional<XWindow> trayIcon()
-{
-    const auto host = panel();
-    if (!host) {
-        return std::nullopt;
-    }
-    return findWindow([&](const XWindow& w) {
-        return w.instance == "kiv" && w.x >= host->x && w.y >= host->y &&
-               w.x + w.width <= host->x + host->width && w.y + w.height <= host->y + host->height &&
-               w.width > 4;
-    });
-}
-
-bool isViewable(const std::string& id)
-{
-    return run("xwininfo -id " + id + " 2>/dev/null").find("Map State: IsViewable") != std::string::npos;
-}
-
-// The main window (its title is "Kiv"), while it is shown.
-std::optional<XWindow> mainWindow()
-{
-    return findWindow(
-        [](const XWindow& w) { return w.name == "Kiv" && w.instance == "kiv" && isViewable(w.id); });
-}
-bool mainWindowExists()
-{
-    return findWindow([](const XWindow& w) { return w.name == "Kiv" && w.instance == "kiv"; }).has_value();
-}
-
-QImage grab(int x, int y, int width, int height)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, x, y, width, height)
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-// ---- What the pictures show ---------------------------------------------------------------------
-
-// Which tray picture the icon shows now: each one drawn at the icon's size over the panel's
-// colour (its corner), the nearest wins. Empty while there is no icon.
-std::string trayPicture()
-{
-    const auto icon = trayIcon();
-    if (!icon) {
-        return {};
-    }
-    return nearestTrayPicture(grab(icon->x, icon->y, icon->width, icon->height));
-}
-
-// Whether `image` holds `picture` pixel for pixel somewhere.
-bool contains(const QImage& image, const QImage& picture)
-{
-    for (int y = 0; y + picture.height() <= image.height(); ++y) {
-        for (int x = 0; x + picture.width() <= image.width(); ++x) {
-            bool same = true;
-            for (int py = 0; same && py < picture.height(); ++py) {
-                for (int px = 0; same && px < picture.width(); ++px) {
-                    same = (image.pixel(x + px, y + py) & 0xFFFFFF) == (picture.pixel(px, py) & 0xFFFFFF);
-                }
-            }
-            if (same) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
+namespace {
 
 // ---- What the lists show -------------------------------------------------------------------------
 
@@ -370,44 +252,8 @@ std::pair<std::vector<ListRow>, std::vector<ListRow>> listRows(const QImage& sho
 
 // ---- The test --------------------------------------------------------------------------------------
 
-class MainWindowEndToEnd : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_root = fs::temp_directory_path() / ("kiv-e2e-" + std::to_string(::getpid()));
-        prepareFolders(m_root);
-        ::unsetenv("QT_QPA_PLATFORM");
-
-        m_trayHost = std::make_unique<Process>(
-            std::vector<std::string>{toolPath("trayer"), "--edge", "bottom", "--align", "right",
-                                     "--widthtype", "request", "--height", "24"});
-        ASSERT_TRUE(eventually([] { return panel().has_value(); })) << "the tray host did not start";
-    }
-
-    void TearDown() override
-    {
-        m_kiv.reset();
-        m_trayHost.reset();
-        m_windowManager.reset();
-        fs::remove_all(m_root);
-    }
-
-    void startKiv()
-    {
-        m_kiv = std::make_unique<Process>(std::vector<std::string>{(g_binaries / "kiv").string()});
-    }
-    int kivctl(const char* command)
-    {
-        Process ctl({(g_binaries / "kivctl").string(), command});
-        return ctl.wait(10s).value_or(-1);
-    }
-
-    fs::path m_root;
-    std::unique_ptr<Process> m_trayHost;
-    std::unique_ptr<Process> m_windowManager;
-    std::unique_ptr<Process> m_kiv;
-};
+class MainWindowEndToEnd : public DesktopTest
+{};
 
 TEST_F(MainWindowEndToEnd, TrayWindowRadioExitAndRestart)
 {
@@ -592,10 +438,7 @@ TEST_F(MainWindowEndToEnd, ListsShowTheScanAndTheAdaptersProfilesAndSortByAClick
 // not one grown by the frame.
 TEST_F(MainWindowEndToEnd, RestartUnderAWindowManagerKeepsTheWindowsSize)
 {
-    m_windowManager = std::make_unique<Process>(std::vector<std::string>{toolPath("openbox")});
-    ASSERT_TRUE(eventually([] {
-        return run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
-    })) << "the window manager did not start";
+    ASSERT_NO_FATAL_FAILURE(startWindowManager());
     auto framedWindow = [] {
         const auto w = mainWindow();
         const bool framed = w && run("xprop -id " + w->id + " _NET_FRAME_EXTENTS 2>/dev/null").find(" = ") !=
@@ -632,5 +475,5 @@ TEST_F(MainWindowEndToEnd, RestartUnderAWindowManagerKeepsTheWindowsSize)
 
 int main(int argc, char** argv)
 {
-    return e2e::runTests(argc, argv, "xcb");
+    return runDesktopTests(argc, argv);
 }

@@ -13,7 +13,8 @@ kiv=
 trap '[[ -n $kiv ]] && kill "$kiv" 2>/dev/null; rm -rf "$scratch"' EXIT
 
 files=(bin/kiv bin/kivctl bin/qalsim lib/kiv/kiv lib/kiv/kivctl lib/kiv/qalsim lib/kiv/libqalapi.so
-    lib/kiv/kivres.so lib/kiv/shell32.so lib/kiv/kiv.chm share/applications/kiv.desktop
+    lib/kiv/kivres.so lib/kiv/shell32.so lib/kiv/kiv.chm lib/kiv/registry/HKEY_LOCAL_MACHINE.reg
+    share/applications/kiv.desktop
     share/icons/hicolor/16x16/apps/kiv.png share/icons/hicolor/256x256/apps/kiv.png
     share/kiv/scenarios/office.json)
 if [[ -n $package ]]; then

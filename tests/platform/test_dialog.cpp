@@ -258,6 +258,32 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"ALetterJustTypes", 'Q', "q", 1001, 0, 99}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
+// Disabling the control that has the focus leaves no control with it (the focus does not move on
+// to the next one), enabling it does not give the focus back, and the dialog's keys still work.
+TEST_F(DialogTest, DisablingTheFocusedControlLeavesNoControlWithTheFocus)
+{
+    CExchangeDlg dlg;
+    dlg.steps.push_back([](CExchangeDlg& d) {
+        SetFocus(d.item(1001));
+        ASSERT_EQ(GetFocus(), d.item(1001));
+        EnableWindow(d.item(1001), FALSE);
+        EXPECT_EQ(GetFocus(), nullptr) << "not the next control, 1002";
+        EnableWindow(d.item(1001), TRUE);
+        EXPECT_EQ(GetFocus(), nullptr);
+
+        SetFocus(d.item(1002));
+        EnableWindow(d.item(1001), FALSE);
+        EXPECT_EQ(GetFocus(), d.item(1002)) << "another control keeps the focus";
+        EnableWindow(d.item(1001), TRUE);
+
+        SetFocus(d.item(1002));
+        EnableWindow(d.item(1002), FALSE);
+        SendKeyInput(d.m_hWnd, VK_ESCAPE, "\x1b");
+    });
+    dlg.steps.push_back([](CExchangeDlg& d) { d.EndDialog(99); }); // reached only when Escape did nothing
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 TEST_F(DialogTest, TypedTextReachesTheEditThroughWmChar)
 {
     CExchangeDlg dlg;

@@ -283,6 +283,33 @@ TEST_F(ListViewTest, AutosizeFitsTheWidestCellAndTheLastColumnCanFillTheRest)
     EXPECT_GT(right, client.right - 25) << "the last column reaches the right edge";
 }
 
+// A column narrower than its title or a cell's text cuts it; the whole text is then the cell's
+// tooltip, and the title width the platform reports is one at which the title shows whole.
+TEST_F(ListViewTest, CutTextsShowWholeAsTooltipsAndTheTitleWidthFitsTheTitle)
+{
+    CListCtrl list;
+    make(list);
+    ASSERT_EQ(list.InsertColumn(0, "Name", LVCFMT_LEFT, 60), 0);
+    ASSERT_EQ(list.InsertColumn(1, "Security", LVCFMT_CENTER, 30), 1);
+    ASSERT_EQ(list.InsertItem(0, "a rather long network name"), 0);
+    ASSERT_EQ(list.InsertItem(1, "Lab"), 1);
+    ASSERT_TRUE(list.SetItemText(0, 1, "WEP, WPA and WPA2"));
+
+    EXPECT_EQ(GetListCellToolTip(list.m_hWnd, 0, 0), "a rather long network name");
+    EXPECT_EQ(GetListCellToolTip(list.m_hWnd, 1, 0), "") << "a text that fits has no tooltip";
+    EXPECT_EQ(GetListCellToolTip(list.m_hWnd, 0, 1), "WEP, WPA and WPA2");
+    EXPECT_EQ(GetListCellToolTip(list.m_hWnd, 1, 1), "") << "nor has an empty cell";
+    ASSERT_TRUE(list.SetColumnWidth(0, LVSCW_AUTOSIZE));
+    EXPECT_EQ(GetListCellToolTip(list.m_hWnd, 0, 0), "") << "once the column is wide enough";
+
+    EXPECT_FALSE(IsListHeaderTitleCut(list.m_hWnd, 0));
+    EXPECT_TRUE(IsListHeaderTitleCut(list.m_hWnd, 1));
+    ASSERT_TRUE(list.SetColumnWidth(1, GetListHeaderTitleWidth(list.m_hWnd, "Security", nullptr)));
+    EXPECT_FALSE(IsListHeaderTitleCut(list.m_hWnd, 1));
+    ASSERT_TRUE(list.SetColumnWidth(1, GetListHeaderTitleWidth(list.m_hWnd, "Security", nullptr) - 1));
+    EXPECT_TRUE(IsListHeaderTitleCut(list.m_hWnd, 1)) << "the width is the least that fits";
+}
+
 // ---- Rows
 // --------------------------------------------------------------------------------------------------------
 

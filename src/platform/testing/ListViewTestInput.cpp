@@ -1,6 +1,9 @@
 #include "platform/ListViewTestInput.h"
 
 #include "Dispatch.h"
+#include "ListHeaderView.h"
+#include "ListViewWidget.h"
+#include "WindowRecord.h"
 #include "WindowTable.h"
 
 #include <QAbstractScrollArea>
@@ -29,4 +32,33 @@ BOOL SendHeaderDrag(HWND header, POINT from, POINT to)
         send(QEvent::MouseMove, start + (end - start) * step / steps, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
     return TRUE;
+}
+
+namespace {
+
+ListViewWidget* listView(HWND list)
+{
+    std::shared_ptr<WindowRecord> rec = findWindow(list, false);
+    return rec ? dynamic_cast<ListViewWidget*>(rec->widget.data()) : nullptr;
+}
+
+} // namespace
+
+BOOL IsListHeaderTitleCut(HWND list, int column)
+{
+    ListViewWidget* view = listView(list);
+    return view && view->listHeader()->titleCut(column) ? TRUE : FALSE;
+}
+
+std::string GetListCellToolTip(HWND list, int row, int column)
+{
+    ListViewWidget* view = listView(list);
+    return view ? view->cellToolTip(row, column).toStdString() : std::string();
+}
+
+std::string GetListCellAccessibleName(HWND list, int row, int column)
+{
+    ListViewWidget* view = listView(list);
+    const ListRow* r = view ? view->listModel()->row(row) : nullptr;
+    return r ? view->listModel()->accessibleText(*r, column).toStdString() : std::string();
 }

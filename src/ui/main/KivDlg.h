@@ -320,6 +320,14 @@ private:
     void fitPictures();
     // The program's one skinned background, empty until a skinned window loads it.
     static CDibPicture& backgroundPicture();
+    // Names a control for a screen reader where its caption does not say what it shows (picture
+    // buttons, pictures): resource text `textId`, after the text `prefixId` and ": " when that
+    // is given. A library without the texts leaves the control as it is.
+    void nameControl(int id, UINT textId, UINT prefixId = 0);
+    // The signal picture's name: "Signal: " and what bitmap `bitmapId` shows.
+    void nameSignalPicture(UINT bitmapId);
+    // The details button says what it does: "Less" while the details are shown, else "More".
+    void nameDetailsButton(bool shown);
 
     // ---- The connection display (ui/main/KivDlgConnection.cpp) ---------------------------------
     // Both post their notification to this window; a failing status raises qalapi_error.

@@ -48,7 +48,10 @@ void restoreWindowPlacement(CWnd& window, const char* setting)
         return;
     }
     FitRectToDesktop(*rect, &window);
-    window.MoveWindow(&*rect, TRUE);
+    // Centred on a window that stands off the desktop, a small rectangle can miss it altogether.
+    if (!rect->IsRectEmpty()) {
+        window.MoveWindow(&*rect, TRUE);
+    }
 }
 
 void writeWindowSettings(bool showDetails, bool windowVisible, const CWnd& window)

@@ -30,36 +30,7 @@ constexpr const char* kScenario = R"({"accessPoints": [
 class ListTest : public MainDialogTest
 {
 protected:
-    CKivDlg& openAndScan()
-    {
-        loadScenario(kScenario);
-        CKivDlg& dlg = open();
-        qalSimAdvanceTime(1000); // the session's first scan ends
-        deliver();
-        return dlg;
-    }
-    HWND list(int id) const { return m_dialog->GetDlgItemHandle(id); }
-    int rows(int id) const { return static_cast<int>(::SendMessage(list(id), LVM_GETITEMCOUNT, 0, 0)); }
-    std::string rowText(int id, int row) const
-    {
-        char buffer[64] = {};
-        LVITEM item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = row;
-        item.pszText = buffer;
-        item.cchTextMax = sizeof buffer;
-        ::SendMessage(list(id), LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-        return buffer;
-    }
-    int rowNamed(int id, const std::string& name) const
-    {
-        for (int row = 0; row < rows(id); ++row) {
-            if (rowText(id, row) == name) {
-                return row;
-            }
-        }
-        return -1;
-    }
+    CKivDlg& openAndScan() { return MainDialogTest::openAndScan(kScenario); }
     void select(int id, std::initializer_list<int> selected) const
     {
         LVITEM item{};

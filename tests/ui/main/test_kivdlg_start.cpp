@@ -57,6 +57,21 @@ TEST_F(MainDialogTest, WithoutAnAdapterTheDialogStaysHiddenAndTheIconSaysSo)
     EXPECT_FALSE(visible());
 }
 
+// The initialisation gives Refresh the focus, and the opening scan disables Refresh: the focus
+// then rests on no control, rather than passing to whichever control comes after Refresh; when
+// the window is activated, its first tab stop (the network list) takes it, and it stays there
+// when the scan ends and Refresh is enabled again.
+TEST_F(MainDialogTest, TheOpeningScanTakesTheFocusFromRefreshWithoutPassingItOn)
+{
+    CKivDlg& dlg = open();
+    ASSERT_FALSE(enabled(CKivDlg::kRefreshButton)) << "the opening scan runs";
+    EXPECT_EQ(GetFocus(), nullptr) << GetDlgCtrlID(GetFocus());
+    qalSimAdvanceTime(1000); // the scan ends
+    deliver();               // and the window is activated
+    ASSERT_TRUE(enabled(CKivDlg::kRefreshButton)) << "the scan has answered";
+    EXPECT_EQ(GetFocus(), dlg.GetDlgItemHandle(CKivDlg::kNetworkList)) << GetDlgCtrlID(GetFocus());
+}
+
 TEST_F(MainDialogTest, WithoutTheWirelessServiceItsCheckBoxIsDisabled)
 {
     kivdlg_test::setWzcInstalled(false);

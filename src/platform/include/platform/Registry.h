@@ -7,8 +7,10 @@
 //                       file 0600. A store that does not exist yet holds the keys "Software" and
 //                       "Software\Microsoft\Windows\CurrentVersion", which every Win32 user
 //                       profile has.
-//   HKEY_LOCAL_MACHINE  read-only; HKEY_LOCAL_MACHINE.reg in $KIV_MACHINE_REGISTRY, by default
-//                       /etc/xdg/kiv/registry. Opening or creating a key there with any write
+//   HKEY_LOCAL_MACHINE  read-only; HKEY_LOCAL_MACHINE.reg in $KIV_MACHINE_REGISTRY when it is
+//                       set, else in /etc/xdg/kiv/registry when the file is there, else in the
+//                       folder "registry" beside the executable (where the program's own machine
+//                       settings come with it). Opening or creating a key there with any write
 //                       right fails with ERROR_ACCESS_DENIED; a missing file is an empty hive.
 // The file lists each key as a "[HKEY_CURRENT_USER\Software\Kiv\Kiv]" line (the hive's root first) followed
 // by its values:

@@ -224,7 +224,20 @@ BOOL ShowWindow(HWND hwnd, int showCommand);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
+// The name that assistive technology (a screen reader) reads for the window, in place of the
+// one the platform gives it, as the original platform's accessibility annotations of a window's
+// name do. Without one a control is named by its caption (buttons and static texts; mnemonic
+// ampersands left out), or, when it has none or shows none (a text box, a list, a picture), by
+// the label just before it among its siblings: a static text or a group box's title, without its
+// closing colon. A static text right after a label that ends with a colon shows that label's
+// value and is named by both: "Channel: 6". Empty `name`: the derived name again. FALSE for a
+// bad window.
+BOOL SetWindowAccessibleName(HWND hwnd, const char* name);
+// The name assistive technology reads for the window now; a top-level window's is its title.
+std::string GetWindowAccessibleName(HWND hwnd);
 // Returns whether the window was disabled before. Sends WM_ENABLE when the state changes.
+// Disabling the control that has the focus (or holds it in a child) leaves no control of its
+// window with the focus; enabling it again does not give the focus back.
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 // The window's own enabled state (its WS_DISABLED bit), not that of its ancestors.
 BOOL IsWindowEnabled(HWND hwnd);
@@ -327,6 +340,12 @@ BOOL GetCursorPos(LPPOINT point);
 // Dialog-unit conversion for a dialog built from a template: x and cx by the font's average
 // character width / 4, y and cy by its height / 8.
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
+// A horizontal size in pixels that was chosen for the original platform's dialog font (8-point
+// MS Shell Dlg at 96 dpi, dialog base units of 6 x 13 pixels: its layout guidelines give 50 x 14
+// dialog units as 75 x 23 pixels), in pixels of `dialog`'s own font: `pixels` times the dialog's
+// horizontal base unit, divided by 6, rounded. Sizes such as list column widths then keep their
+// proportion to the text. `pixels` unchanged when `dialog` is not a dialog.
+int ScaleDialogPixelsX(HWND dialog, int pixels);
 // EndDialog ends the modal loop of a dialog (see Dialog.h); the dialog is destroyed by its owner.
 BOOL EndDialog(HWND dialog, INT_PTR result);
 
