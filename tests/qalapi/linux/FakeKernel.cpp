@@ -60,7 +60,7 @@ std::vector<uint8_t> errorReply(uint32_t sequence, int32_t code)
 
 } // namespace
 
-FakeKernel::FakeKernel(std::filesystem::path fixtures) : m_fixtures(std::move(fixtures))
+FakeKernel::FakeKernel(std::filesystem::path fixtures, bool withRfkill) : m_fixtures(std::move(fixtures))
 {
     char folder[] = "/tmp/kiv-kernel-XXXXXX";
     if (!mkdtemp(folder))
@@ -68,7 +68,8 @@ FakeKernel::FakeKernel(std::filesystem::path fixtures) : m_fixtures(std::move(fi
     m_folder = folder;
     m_listen[0] = listenAt(m_folder + "/netlink");
     m_listen[1] = listenAt(m_folder + "/netlink-events");
-    m_listen[2] = listenAt(m_folder + "/rfkill");
+    if (withRfkill)
+        m_listen[2] = listenAt(m_folder + "/rfkill");
     if (pipe2(m_wake, O_CLOEXEC) != 0)
         throw std::runtime_error("stand-in kernel: no pipe");
     m_answers = {{NL80211_CMD_GET_INTERFACE, "interfaces"},
@@ -84,7 +85,8 @@ FakeKernel::~FakeKernel()
     [[maybe_unused]] const ssize_t n = write(m_wake[1], "x", 1);
     m_thread.join();
     for (int fd : m_listen)
-        close(fd);
+        if (fd >= 0)
+            close(fd);
     for (auto* list : {&m_requestClients, &m_eventClients, &m_rfkillClients})
         for (int fd : *list)
             close(fd);
@@ -146,7 +148,7 @@ bool FakeKernel::waitForConnections()
     for (int i = 0; i < 1000; ++i) {
         {
             std::lock_guard lock(m_mutex);
-            if (!m_eventClients.empty() && !m_rfkillClients.empty())
+            if (!m_eventClients.empty() && (m_listen[2] < 0 || !m_rfkillClients.empty()))
                 return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -18,7 +18,8 @@ namespace qaltest {
 class FakeKernel
 {
 public:
-    explicit FakeKernel(std::filesystem::path fixtures);
+    // withRfkill false: the machine has no rfkill device, and the radio is NetworkManager's.
+    explicit FakeKernel(std::filesystem::path fixtures, bool withRfkill = true);
     FakeKernel(const FakeKernel&) = delete;
     FakeKernel& operator=(const FakeKernel&) = delete;
     ~FakeKernel();
