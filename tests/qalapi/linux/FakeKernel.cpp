@@ -60,12 +60,16 @@ std::vector<uint8_t> errorReply(uint32_t sequence, int32_t code)
 
 } // namespace
 
-FakeKernel::FakeKernel(std::filesystem::path fixtures, bool withRfkill) : m_fixtures(std::move(fixtures))
+FakeKernel::FakeKernel(std::filesystem::path fixtures, bool withRfkill, std::string folder)
+    : m_fixtures(std::move(fixtures)), m_folder(std::move(folder))
 {
-    char folder[] = "/tmp/kiv-kernel-XXXXXX";
-    if (!mkdtemp(folder))
-        throw std::runtime_error("stand-in kernel: no folder");
-    m_folder = folder;
+    if (m_folder.empty()) {
+        char made[] = "/tmp/kiv-kernel-XXXXXX";
+        if (!mkdtemp(made))
+            throw std::runtime_error("stand-in kernel: no folder");
+        m_folder = made;
+        m_ownFolder = true;
+    }
     m_listen[0] = listenAt(m_folder + "/netlink");
     m_listen[1] = listenAt(m_folder + "/netlink-events");
     if (withRfkill)
@@ -92,7 +96,8 @@ FakeKernel::~FakeKernel()
             close(fd);
     close(m_wake[0]);
     close(m_wake[1]);
-    std::filesystem::remove_all(m_folder);
+    if (m_ownFolder)
+        std::filesystem::remove_all(m_folder);
 }
 
 std::vector<uint8_t> FakeKernel::fixture(const std::string& name)

@@ -19,7 +19,8 @@ class FakeKernel
 {
 public:
     // withRfkill false: the machine has no rfkill device, and the radio is NetworkManager's.
-    explicit FakeKernel(std::filesystem::path fixtures, bool withRfkill = true);
+    // folder: where the sockets go (it must exist); empty: a new private folder, removed at the end.
+    explicit FakeKernel(std::filesystem::path fixtures, bool withRfkill = true, std::string folder = {});
     FakeKernel(const FakeKernel&) = delete;
     FakeKernel& operator=(const FakeKernel&) = delete;
     ~FakeKernel();
@@ -50,6 +51,7 @@ private:
 
     std::filesystem::path m_fixtures;
     std::string m_folder;
+    bool m_ownFolder = false;
     int m_listen[3] = {-1, -1, -1};
     int m_wake[2] = {-1, -1};
     std::mutex m_mutex;

@@ -4,6 +4,7 @@ DBUS_SYSTEM_BUS_ADDRESS names (a private bus of the test, never the machine's).
 
     nm_tool.py add-device IFACE   adds a wireless device for the interface
     nm_tool.py add-foreign NAME   adds a connection that is not Kiv's
+    nm_tool.py add-kiv NAME       adds a connection that Kiv wrote: an open profile of that name
     nm_tool.py settings           prints every connection's settings as JSON, by object path
     nm_tool.py property NAME      prints a property of the manager as JSON
 """
@@ -41,6 +42,22 @@ def main():
         settings.AddConnection(
             {'connection': {'id': sys.argv[2], 'type': '802-11-wireless', 'autoconnect': True},
              '802-11-wireless': {'ssid': dbus.ByteArray(sys.argv[2].encode())}},
+            dbus_interface=NM + '.Settings')
+    elif command == 'add-kiv':
+        name = sys.argv[2].encode()
+        record = bytearray(496)
+        record[0:len(name)] = name
+        record[33:33 + len(name)] = name
+        for offset in (295, 335, 339):
+            record[offset:offset + 4] = b'\xff\xff\xff\xff'
+        record[319] = 5  # roaming level
+        settings = bus.get_object(NM, '/org/freedesktop/NetworkManager/Settings')
+        settings.AddConnection(
+            {'connection': {'id': sys.argv[2], 'type': '802-11-wireless', 'autoconnect': True,
+                            'autoconnect-priority': dbus.Int32(999)},
+             '802-11-wireless': {'ssid': dbus.ByteArray(name), 'mode': 'infrastructure'},
+             'user': {'data': dbus.Dictionary({'net.kiv.record': record.hex(), 'net.kiv.order': '0'},
+                                              signature='ss')}},
             dbus_interface=NM + '.Settings')
     elif command == 'settings':
         settings = bus.get_object(NM, '/org/freedesktop/NetworkManager/Settings')
