@@ -1,3 +1,4 @@
+#include "DesktopTraits.h"
 #include "Dispatch.h"
 #include "WindowClass.h"
 #include "WindowInternals.h"
@@ -88,6 +89,21 @@ void noteActiveWindow(HWND hwnd)
     t_active = hwnd ? topLevelOf(hwnd) : nullptr;
 }
 
+namespace {
+
+// The frame that the window manager gave the last decorated window it framed. A decorated window
+// that has not been framed yet is taken to get the same, so that its window rectangle, and the
+// sizes asked of it, count the frame before it shows, as they do once it has. Empty until the
+// first decorated window is framed, and on window systems that frame nothing.
+QMargins g_decoratedFrame;
+
+bool decorated(const QWidget* w)
+{
+    return !(w->windowFlags() & Qt::FramelessWindowHint);
+}
+
+} // namespace
+
 void frameMargins(const QWidget* w, int& left, int& top, int& right, int& bottom)
 {
     left = top = right = bottom = 0;
@@ -99,9 +115,24 @@ void frameMargins(const QWidget* w, int& left, int& top, int& right, int& bottom
     top = g.top() - f.top();
     right = f.right() - g.right();
     bottom = f.bottom() - g.bottom();
+    if ((left || top || right || bottom) && decorated(w))
+        g_decoratedFrame = QMargins(left, top, right, bottom);
 }
 
 namespace {
+
+// The frame of a top-level window: its own, or the one it is expected to get while a decorated
+// window has none yet.
+void expectedFrameMargins(const QWidget* w, int& left, int& top, int& right, int& bottom)
+{
+    frameMargins(w, left, top, right, bottom);
+    if (!left && !top && !right && !bottom && w && w->isWindow() && decorated(w)) {
+        left = g_decoratedFrame.left();
+        top = g_decoratedFrame.top();
+        right = g_decoratedFrame.right();
+        bottom = g_decoratedFrame.bottom();
+    }
+}
 
 bool hasFrame(const QWidget* w)
 {
@@ -114,7 +145,7 @@ bool hasFrame(const QWidget* w)
 void setWindowSize(WindowRecord& rec, QWidget* w, int width, int height)
 {
     int l, t, r, b;
-    frameMargins(w, l, t, r, b);
+    expectedFrameMargins(w, l, t, r, b);
     QSize client(std::max(1, width - l - r), std::max(1, height - t - b));
     if (!(rec.style.load() & WS_THICKFRAME))
         w->setFixedSize(client);
@@ -125,6 +156,11 @@ void setWindowSize(WindowRecord& rec, QWidget* w, int width, int height)
 QRect outerGeometry(const WindowRecord& rec, const QWidget* w)
 {
     QRect outer = w->frameGeometry();
+    if (!hasFrame(w)) {
+        int l, t, r, b;
+        expectedFrameMargins(w, l, t, r, b);
+        outer.setSize(w->size().grownBy(QMargins(l, t, r, b)));
+    }
     if (rec.pendingWindowSize.isValid())
         outer.setSize(rec.pendingWindowSize);
     return outer;
@@ -162,13 +198,26 @@ void queryMinMaxInfo(WindowRecord& rec)
     info.ptMinTrackSize = POINT{0, 0};
     SendMessage(rec.hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     int l, t, r, b;
-    frameMargins(w, l, t, r, b);
+    expectedFrameMargins(w, l, t, r, b);
+    rec.minMaxQueried = true;
+    rec.minMaxFrame = QMargins(l, t, r, b);
     // The tracking sizes are window sizes; Qt's limits are client sizes.
     w->setMinimumSize(std::max(0, static_cast<int>(info.ptMinTrackSize.x) - l - r),
                       std::max(0, static_cast<int>(info.ptMinTrackSize.y) - t - b));
     if (info.ptMaxTrackSize.x > 0 && info.ptMaxTrackSize.y > 0)
         w->setMaximumSize(std::max(1, static_cast<int>(info.ptMaxTrackSize.x) - l - r),
                           std::max(1, static_cast<int>(info.ptMaxTrackSize.y) - t - b));
+}
+
+void requeryMinMaxInfoOnFrameChange(WindowRecord& rec)
+{
+    QWidget* w = rec.widget.data();
+    if (!rec.minMaxQueried || !w || !w->isWindow())
+        return;
+    int l, t, r, b;
+    expectedFrameMargins(w, l, t, r, b);
+    if (QMargins(l, t, r, b) != rec.minMaxFrame)
+        queryMinMaxInfo(rec);
 }
 
 void notifyParent(HWND control, WORD code)
@@ -942,6 +991,13 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
             frameMargins(w, l, t, r, b);
             normal = w->normalGeometry().adjusted(-l, -t, r, b);
         }
+        // Where the desktop places top-level windows itself, the position Qt reports is no
+        // place on the screen (a client-side frame even puts it above and left of the desktop):
+        // the placement keeps the size alone, at the desktop's corner.
+        if (!topLevelsPlaceable()) {
+            const RECT desk = desktopRect();
+            normal.moveTo(desk.left, desk.top);
+        }
         wp.rcNormalPosition = toRect(normal);
     } else if (w) {
         QPoint p = w->pos();
@@ -966,7 +1022,13 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement)
         --rec->stateChangeGuard;
     }
     const RECT& r = placement->rcNormalPosition;
-    MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    if (w && w->isWindow() && !topLevelsPlaceable()) {
+        RECT current{};
+        GetWindowRect(hwnd, &current);
+        MoveWindow(hwnd, current.left, current.top, r.right - r.left, r.bottom - r.top, TRUE);
+    } else {
+        MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
     ShowWindow(hwnd, static_cast<int>(placement->showCmd));
     return TRUE;
 }

@@ -203,9 +203,12 @@ void CProfile::SetDefaultKeyIndex(int index)
 
 QALAPI_PROFILE CProfile::ToData()
 {
-    const bool changes = m_pendingKeys.SetDefaultKey != 0 ||
-                         std::any_of(std::begin(m_pendingKeys.KeyAction), std::end(m_pendingKeys.KeyAction),
-                                     [](std::uint32_t action) { return action != WEP_KEY_ACTION_KEEP; });
+    // The record is packed: its actions are read by value, never through a pointer.
+    bool changes = m_pendingKeys.SetDefaultKey != 0;
+    for (int k = 0; k < WEP_KEY_COUNT; ++k) {
+        const std::uint32_t action = m_pendingKeys.KeyAction[k];
+        changes = changes || action != WEP_KEY_ACTION_KEEP;
+    }
     m_keysUnconfirmed = m_keysUnconfirmed || changes;
     m_data.KeyUpdate = m_pendingKeys;
     QALAPI_PROFILE data = m_data;

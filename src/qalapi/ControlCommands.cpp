@@ -7,6 +7,7 @@
 #include "StatusNames.h"
 
 #include <charconv>
+#include <malloc.h>
 #include <set>
 #include <stdexcept>
 
@@ -25,6 +26,17 @@ void expectWords(const std::vector<std::string>& words, size_t low, size_t high,
     if (words.size() < low || words.size() > high)
         throw Refusal(std::string("usage: qalsim ") + usage);
 }
+
+// The parse of a scenario file takes up to some ten times the file's size in small pieces, on
+// the control thread's own heap; the allocator keeps freed pieces for later unless told
+// otherwise. A long-running program hands them back once the load is over, refused or not.
+struct ReturnFreedMemory
+{
+    ReturnFreedMemory() = default;
+    ReturnFreedMemory(const ReturnFreedMemory&) = delete;
+    ReturnFreedMemory& operator=(const ReturnFreedMemory&) = delete;
+    ~ReturnFreedMemory() { malloc_trim(0); }
+};
 
 bool onOff(const std::string& word, const char* usage)
 {
@@ -128,7 +140,8 @@ std::vector<std::string> ControlCommands::split(std::string_view line)
 std::string ControlCommands::help()
 {
     return "qalsim drives the simulated adapter of a running program.\n"
-           "  show                                 the adapter, its connection, access points and profiles\n"
+           "  show                                 the adapter, its connection, access points, profiles and\n"
+           "                                       state file\n"
            "  plug | unplug                        the adapter arrives or goes away\n"
            "  hold | unhold                        the operating system holds the adapter, and lets it go\n"
            "  radio-switch on|off                  the hardware radio switch\n"
@@ -174,6 +187,7 @@ std::string ControlCommands::run(const std::vector<std::string>& words)
         text += m_library.withSimulator([](Simulator& s) { return s.describe(); });
         const std::string scripted = m_library.script().describe();
         text += scripted.empty() ? "scripted answers: none\n" : "scripted answers:\n" + scripted;
+        text += m_library.describeStateFile();
         return text;
     }
     if (command == "plug" || command == "unplug") {
@@ -224,6 +238,7 @@ std::string ControlCommands::run(const std::vector<std::string>& words)
     }
     if (command == "load") {
         expectWords(words, 2, 2, "load FILE");
+        const ReturnFreedMemory afterTheParse;
         const Scenario scenario = ScenarioLoader::loadFile(words[1]);
         m_library.loadScenario(scenario);
         return "scenario \"" + scenario.name + "\" loaded from " + words[1] + "\n";

@@ -757,20 +757,40 @@ auto guarded(const json::Document& document, const std::string& source, Read rea
 
 } // namespace
 
+namespace {
+
+[[noreturn]] void tooLarge(const std::string& source)
+{
+    throw ScenarioError(source, 0, 0,
+                        "larger than " + std::to_string(ScenarioLoader::kMaxTextSize >> 20) +
+                            " MiB, the most a scenario may take");
+}
+
+} // namespace
+
 Scenario ScenarioLoader::loadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw ScenarioError(path, 0, 0, "cannot read the file");
-    std::ostringstream content;
-    content << in.rdbuf();
+    // Read no more than one piece past the limit, whatever the file is (a device or a pipe has
+    // no size to look at first).
+    std::string content;
+    char piece[65536];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        content.append(piece, static_cast<size_t>(in.gcount()));
+        if (content.size() > kMaxTextSize)
+            tooLarge(path);
+    }
     if (in.bad())
         throw ScenarioError(path, 0, 0, "cannot read the file");
-    return loadText(content.str(), path);
+    return loadText(content, path);
 }
 
 Scenario ScenarioLoader::loadText(std::string_view text, const std::string& sourceName)
 {
+    if (text.size() > kMaxTextSize)
+        tooLarge(sourceName);
     return guarded(parsed(text, sourceName), sourceName, readScenario);
 }
 

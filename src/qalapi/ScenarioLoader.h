@@ -18,7 +18,12 @@ class Document;
 class ScenarioLoader
 {
 public:
-    // Throws ScenarioError; an unreadable file is named with the reason.
+    // The largest scenario text, in bytes: well above what 20000 access points take, and small
+    // enough that the parse of a scenario that is refused late costs little memory. Anything
+    // larger is refused before it is parsed, and a file before it is read whole.
+    static constexpr size_t kMaxTextSize = 4u << 20;
+
+    // Throws ScenarioError; an unreadable or too large file is named with the reason.
     static Scenario loadFile(const std::string& path);
 
     // Throws ScenarioError naming sourceName.

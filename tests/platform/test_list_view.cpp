@@ -408,6 +408,35 @@ TEST_F(ListViewTest, SortingByCallbackMovesRowsWithTheirStateAndKeepsEqualRowsIn
     EXPECT_EQ(texts(list), (std::vector<std::string>{"b1", "b2", "a1", "a2", "a3"})) << "left as it was";
 }
 
+// The standard library sorts up to 16 elements by insertion, which keeps equal ones in order
+// anyway; only with many more rows of each key does an unstable sort show.
+TEST_F(ListViewTest, SortingManyEqualRowsKeepsEachKeysRowsInTheirOrder)
+{
+    constexpr int kRows = 90;
+    const std::string letters = "cab";
+    std::vector<std::string> names;
+    for (int i = 0; i < kRows; ++i)
+        names.push_back(letters[static_cast<std::size_t>(i) % letters.size()] + std::to_string(i));
+    CListCtrl list;
+    make(list);
+    fill(list, 1, names);
+
+    // Rows are told apart by their parameter, 10 × (row + 1); they compare by their first letter.
+    auto byLetter = [](LPARAM first, LPARAM second, LPARAM context) -> int {
+        const auto& all = *reinterpret_cast<const std::vector<std::string>*>(context);
+        return all[static_cast<std::size_t>(first / 10 - 1)][0] -
+               all[static_cast<std::size_t>(second / 10 - 1)][0];
+    };
+    ASSERT_TRUE(list.SortItems(byLetter, reinterpret_cast<DWORD_PTR>(&names)));
+
+    std::vector<std::string> expected;
+    for (char letter : std::string("abc"))
+        for (const std::string& name : names)
+            if (name[0] == letter)
+                expected.push_back(name);
+    EXPECT_EQ(texts(list), expected);
+}
+
 TEST_F(ListViewTest, DeletingRowsTellsTheOwnerAndTakesTheirSelectionAndFocusAlong)
 {
     CListCtrl list;

@@ -2,6 +2,7 @@
 // the control socket in a private folder and runs the real qalsim in a child process.
 
 #include "ApiTestSupport.h"
+#include "TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,18 +29,8 @@ struct Outcome
 class QalsimCommand : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS);
-        char folder[] = "/tmp/qalsim-test-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
-    }
-    void TearDown() override
-    {
-        qalSimServeControl(nullptr);
-        std::system(("rm -rf '" + m_folder + "'").c_str());
-    }
+    void SetUp() override { ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS); }
+    void TearDown() override { qalSimServeControl(nullptr); }
 
     Outcome qalsim(const std::string& arguments) { return qalsimWith("", arguments); }
 
@@ -61,7 +52,8 @@ protected:
         return run;
     }
 
-    std::string m_folder;
+    const test_support::TempFolder m_temp{"qalsim-test"};
+    const std::string m_folder = m_temp.string();
 };
 
 TEST_F(QalsimCommand, SaysSoWhenNoProgramRuns)

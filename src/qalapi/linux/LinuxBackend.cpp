@@ -1027,12 +1027,12 @@ void LinuxBackend::writeConnections(const qalsim::ProfileMemory& memory, const u
             options.withKeys = true;
             m_networkManager->addConnection(connectionSettings(profile, options));
         }
-        for (const auto& [connection, profile] : existing) {
+        for (const auto& entry : existing) {
             const bool kept = std::any_of(list.begin(), list.end(), [&](const qalsim::StoredProfile& p) {
-                return p.profileName() == profile.profileName();
+                return p.profileName() == entry.second.profileName();
             });
             if (!kept)
-                m_networkManager->deleteConnection(connection.path);
+                m_networkManager->deleteConnection(entry.first.path);
         }
     } catch (const BusError& e) {
         throw ApiError(eQALAPI_STATUS_FAILURE, e.what());

@@ -11,6 +11,7 @@
 #include "platform/Exceptions.h"
 #include "platform/RegionApi.h"
 #include "platform/Resources.h"
+#include "platform/ShellIcon.h"
 #include "ui/main/KivDlg.h"
 
 #include "adapter/NotifyMessages.h"
@@ -128,6 +129,7 @@ CDibPicture& CKivDlg::backgroundPicture()
 
 BOOL CKivDlg::OnInitDialog()
 {
+    m_bBuilt = true;
     loadPictures();
     CDialog::OnInitDialog();
     // `kivctl show` and `kivctl exit` reach the window through this; without it (another copy of
@@ -139,6 +141,11 @@ BOOL CKivDlg::OnInitDialog()
         ::EnableWindow(GetDlgItemHandle(kWzcCheckBox), FALSE);
     }
     LoadWindowSettings();
+    // Without a tray there is no icon to bring a hidden window back: the window shows whatever
+    // the last run left.
+    if (!IsTrayHostPresent()) {
+        m_bWindowVisible = true;
+    }
     PrepareConnectionList();
     if (m_bSkinned) {
         applySkin();
@@ -160,6 +167,7 @@ BOOL CKivDlg::OnInitDialog()
 
     fitPictures();
     RestorePlacement();
+    m_bSettingsInPlace = true;
     ::SetFocus(GetDlgItemHandle(kRefreshButton));
 
     const bool adapterPresent = OpenAdapterSessionIfPresent();

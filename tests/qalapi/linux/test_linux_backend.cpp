@@ -163,7 +163,9 @@ TEST_F(LinuxBackendTest, ConnectionCountersChannelsAndNicInformation)
 
 TEST_F(LinuxBackendTest, TheRadioFollowsRfkillAndTheHardSwitchRefusesToSwitchOn)
 {
-    const auto [adapter, monitor] = openSession();
+    const auto session = openSession();
+    const uint32_t adapter = session.first;
+    const uint32_t monitor = session.second;
     uint8_t radio[QAL_RADIO_STATE_SIZE] = {};
     ASSERT_TRUE(eventually([&] {
         m_backend.radioState(adapter, radio);

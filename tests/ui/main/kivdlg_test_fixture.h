@@ -7,6 +7,7 @@
 
 #include "LoopStep.h"
 #include "MainDialogFixture.h"
+#include "TempFolder.h"
 #include "Toolkit.h"
 
 #include "adapter/NotifyMessages.h"
@@ -76,12 +77,13 @@ namespace fs = std::filesystem;
 
 using test_support::application;
 
-// The test program's folder for everything the dialog keeps outside itself.
+// The test program's folder for everything the dialog keeps outside itself; it goes when the
+// test program ends.
 inline const fs::path& root()
 {
+    static const test_support::TempFolder temp("kiv-main-dialog-test");
     static const fs::path folder = [] {
-        const fs::path f = fs::temp_directory_path() / ("kiv-main-dialog-test-" + std::to_string(::getpid()));
-        fs::remove_all(f);
+        const fs::path f = temp.path();
         fs::create_directories(f / "run");
         fs::permissions(f / "run", fs::perms::owner_all, fs::perm_options::replace);
         fs::create_directories(f / "machine");

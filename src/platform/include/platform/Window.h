@@ -15,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/WinTypes.h"
 
+#include <optional>
 #include <string>
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -259,6 +260,19 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 // SWP_ flags of Messages.h; `insertAfter` HWND_TOP, HWND_BOTTOM, HWND_TOPMOST or HWND_NOTOPMOST.
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+
+// Deferred positioning: a batch of SetWindowPos calls for children of one parent, collected by
+// DeferWindowPos and applied together by EndDeferWindowPos, so that the windows never show a
+// state in which only some of them have moved. BeginDeferWindowPos takes the number of windows
+// the batch is expected to hold (a hint; the batch grows). DeferWindowPos returns the handle to
+// use from then on, or null when the window is not valid, is not a child window or has another
+// parent than the windows already in the batch: the batch is then freed and nothing of it is
+// applied (ERROR_INVALID_WINDOW_HANDLE or ERROR_INVALID_PARAMETER). EndDeferWindowPos applies
+// the calls in order and frees the batch; FALSE when the handle is not a live batch
+// (ERROR_INVALID_HANDLE) or a window of it died meanwhile.
+HDWP BeginDeferWindowPos(int windowCount);
+HDWP DeferWindowPos(HDWP batch, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL EndDeferWindowPos(HDWP batch);
 BOOL ScreenToClient(HWND hwnd, LPPOINT point);
 BOOL ClientToScreen(HWND hwnd, LPPOINT point);
 // Converts `count` points from one window's client coordinates to another's (null: the screen).
@@ -269,6 +283,11 @@ HWND GetDesktopWindow();
 // The normal rectangle is in screen coordinates (the same coordinates that MoveWindow takes), so
 // a stored placement can be restored with either function. The show command of a window that is
 // neither minimised nor maximised is SW_SHOWNORMAL, also while it is hidden.
+//
+// Where the desktop places top-level windows itself (Wayland), a top-level window's placement is
+// its size alone: GetWindowPlacement reports the normal rectangle at the desktop's top-left
+// corner, with the window's size frame included, and SetWindowPlacement changes only the size.
+// A placement saved and restored there keeps the window's size however often it is done.
 constexpr UINT WPF_SETMINPOSITION = 0x0001;
 constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
@@ -283,6 +302,23 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 // Paints now when the update region is not empty.
 BOOL UpdateWindow(HWND hwnd);
 
+// System metrics, in pixels. SM_CXSCREEN and SM_CYSCREEN are the primary screen's size; the
+// scroll-bar metrics are those of the scroll bars that the controls show (SM_CXVSCROLL is a
+// vertical bar's width, SM_CYHSCROLL a horizontal bar's height, SM_CYVSCROLL and SM_CXHSCROLL
+// their arrow buttons, as tall and as wide as the bar); the icon sizes are 32 and 16. Any other
+// index gives 0, as Win32 does for an index it does not know.
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CYHSCROLL = 3;
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
+constexpr int SM_CYVSCROLL = 20;
+constexpr int SM_CXHSCROLL = 21;
+constexpr int SM_CXSMICON = 49;
+constexpr int SM_CYSMICON = 50;
+int GetSystemMetrics(int index);
+
 // Keyboard state as Win32 reports it: the high bit is set while the key is down.
 short GetKeyState(int virtualKey);
 short GetAsyncKeyState(int virtualKey);
@@ -293,3 +329,13 @@ BOOL GetCursorPos(LPPOINT point);
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
 // EndDialog ends the modal loop of a dialog (see Dialog.h); the dialog is destroyed by its owner.
 BOOL EndDialog(HWND dialog, INT_PTR result);
+
+// ---- Test seam -------------------------------------------------------------------------------------
+
+class WindowPlacementSeam
+{
+public:
+    // Pretends that the desktop lets the program place its top-level windows (true) or places
+    // them itself (false), as on Wayland; nullopt asks Qt's platform again (the default).
+    static void setTopLevelsPlaceable(std::optional<bool> placeable);
+};

@@ -142,6 +142,32 @@ BOOL SendMouseDown(HWND hwnd, POINT point)
 {
     return mouse(hwnd, point, false, false);
 }
+BOOL SendMouseDrag(HWND hwnd, POINT from, POINT to)
+{
+    QWidget* w = widgetOf(hwnd);
+    if (!w || !mouse(hwnd, from, false, false))
+        return FALSE;
+    if (!widgetOf(hwnd))
+        return TRUE;
+    const QPointF global = w->mapToGlobal(QPointF(to.x, to.y));
+    QWidget* target = QWidget::mouseGrabber();
+    if (!target) {
+        target = w->childAt(to.x, to.y);
+        if (!target)
+            target = w;
+    }
+    const QPointF local = target->mapFromGlobal(global);
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    deliver(target, &move);
+    if (!widgetOf(hwnd))
+        return TRUE;
+    QWidget* releaseTarget = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : target;
+    QMouseEvent up(QEvent::MouseButtonRelease, releaseTarget->mapFromGlobal(global), global, Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    deliver(releaseTarget, &up);
+    return TRUE;
+}
+
 BOOL SendMouseDoubleClick(HWND hwnd, POINT point, BOOL rightButton)
 {
     return mouse(hwnd, point, rightButton, true, true);

@@ -1,6 +1,6 @@
 #include "platform/MenuSeam.h"
 
-#include "MenuTable.h"
+#include "SeamHooks.h"
 #include "SeamState.h"
 
 namespace {
@@ -24,6 +24,24 @@ const PopupMenuItemView* findIn(const std::vector<PopupMenuItemView>& items, UIN
     return nullptr;
 }
 
+// TrackPopupMenu's hook: while the seam is on, the menu is recorded and answered here.
+std::optional<UINT> answerMenu(HMENU menu, HWND owner, UINT flags, POINT point,
+                               std::vector<PopupMenuItemView> items)
+{
+    PopupMenuCall call;
+    call.menu = menu;
+    call.owner = owner;
+    call.flags = flags;
+    call.point = point;
+    call.items = std::move(items);
+    return seam().recordIfEnabled(std::move(call), 0, [](PopupMenuCall& c, UINT wanted) {
+        // Only what a user could click is chosen.
+        const PopupMenuItemView* item = wanted ? c.find(wanted) : nullptr;
+        c.chosen = item && item->isEnabled() ? wanted : 0;
+        return c.chosen;
+    });
+}
+
 } // namespace
 
 const PopupMenuItemView* PopupMenuCall::find(UINT id) const
@@ -33,6 +51,7 @@ const PopupMenuItemView* PopupMenuCall::find(UINT id) const
 
 void MenuSeam::enable()
 {
+    seam_hooks::popupMenu() = &answerMenu;
     seam().enable();
 }
 
@@ -59,14 +78,4 @@ std::vector<PopupMenuCall> MenuSeam::takeCalls()
 std::size_t MenuSeam::callCount()
 {
     return seam().callCount();
-}
-
-UINT seamTrack(PopupMenuCall call)
-{
-    return seam().record(std::move(call), 0, [](PopupMenuCall& c, UINT wanted) {
-        // Only what a user could click is chosen.
-        const PopupMenuItemView* item = wanted ? c.find(wanted) : nullptr;
-        c.chosen = item && item->isEnabled() ? wanted : 0;
-        return c.chosen;
-    });
 }

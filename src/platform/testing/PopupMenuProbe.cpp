@@ -1,11 +1,13 @@
 #include "platform/PopupMenuProbe.h"
 
-#include "MenuTable.h"
+#include "Dispatch.h"
+#include "SeamHooks.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 
 #include <mutex>
 
@@ -24,20 +26,35 @@ void press(QMenu* menu, Qt::Key key)
     }
 }
 
-} // namespace
-
-std::function<void(PopupMenuProbe&)> takeShownLook()
+// TrackPopupMenu's hook for a real menu: the look queued by whenShown runs once, inside the
+// menu's own loop, as soon as the menu is up.
+void lookWhenShown(QMenu& menu)
 {
-    std::lock_guard lock(g_lookMutex);
     std::function<void(PopupMenuProbe&)> look;
-    look.swap(g_look);
-    return look;
+    {
+        std::lock_guard lock(g_lookMutex);
+        look.swap(g_look);
+    }
+    if (!look)
+        return;
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&menu, look] {
+        QTimer::singleShot(0, &menu, [&menu, look] {
+            QtCallbackScope scope;
+            atQtBoundary([&] {
+                PopupMenuProbe probe(&menu);
+                look(probe);
+            });
+        });
+    });
 }
+
+} // namespace
 
 void PopupMenuProbe::whenShown(std::function<void(PopupMenuProbe&)> look)
 {
     std::lock_guard lock(g_lookMutex);
     g_look = std::move(look);
+    seam_hooks::menuShown() = &lookWhenShown;
 }
 
 std::vector<ShownMenuItem> PopupMenuProbe::items() const

@@ -15,6 +15,10 @@ BOOL SendTextInput(HWND hwnd, const char* text);
 BOOL SendMouseClick(HWND hwnd, POINT point, BOOL rightButton = FALSE);
 // A left button press at `point`, without the release.
 BOOL SendMouseDown(HWND hwnd, POINT point);
+// A drag with the left button: pressed at `from`, moved to `to` (in `hwnd`'s client
+// coordinates) and released there. While the button is down the moves go to the window that
+// grabbed the mouse, if one did, as the window system sends them.
+BOOL SendMouseDrag(HWND hwnd, POINT from, POINT to);
 // A double click at `point`: press, release, the second press (which the window system reports as
 // the double click) and its release.
 BOOL SendMouseDoubleClick(HWND hwnd, POINT point, BOOL rightButton = FALSE);

@@ -7,24 +7,11 @@
 // WM_COMMAND (or returned with TPM_RETURNCMD), and nothing blocks.
 
 #include "platform/Menu.h"
+#include "platform/PopupMenuItemView.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
-
-// One item as the menu showed it.
-struct PopupMenuItemView
-{
-    std::string text;
-    UINT id = 0;
-    UINT state = 0; // MF_SEPARATOR, MF_POPUP, MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_DEFAULT
-    std::vector<PopupMenuItemView> children;
-
-    bool isEnabled() const { return (state & (MF_GRAYED | MF_DISABLED)) == 0; }
-    bool isChecked() const { return (state & MF_CHECKED) != 0; }
-    bool isDefault() const { return (state & MF_DEFAULT) != 0; }
-    bool isSeparator() const { return (state & MF_SEPARATOR) != 0; }
-};
 
 // One TrackPopupMenu call.
 struct PopupMenuCall
