@@ -74,15 +74,11 @@ NetlinkChannel openChannel(const Environment& environment, const char* name)
 // real keys stay where they are kept, in NetworkManager.
 std::string seedText(const std::vector<qalsim::StoredProfile>& profiles)
 {
-    static const char* digits = "0123456789abcdef";
     std::string text = "{\"version\": 1, \"profiles\": [";
     for (size_t i = 0; i < profiles.size(); ++i) {
         const auto& record = profiles[i].record;
         text += i ? ", {\"record\": \"" : "{\"record\": \"";
-        for (uint8_t b : record) {
-            text += digits[b >> 4];
-            text += digits[b & 15];
-        }
+        text += hexText(record.data(), record.size());
         text += "\", \"keys\": [";
         for (size_t k = 0; k < 4; ++k) {
             const bool present = record[QAL_PROF_OFF_KEYS + QAL_KEYS_OFF_PRESENT + k] != 0;
@@ -601,36 +597,32 @@ uint32_t LinuxBackend::openMonitor(uint32_t adapter, QalMonitorCallback callback
 
 void LinuxBackend::registerNotifications(uint32_t monitor, const uint32_t* codes, uint32_t count)
 {
-    if (!codes && count > 0)
-        throw ApiError(eQALAPI_STATUS_INVALID_PARM);
-    start();
-    std::lock_guard lock(m_mutex);
-    MonitorHandle& m = requireMonitor(monitor);
-    for (uint32_t i = 0; i < count; ++i)
-        if (codes[i] != QAL_NOTIFY_SCAN && codes[i] != QAL_NOTIFY_STATUS)
-            throw ApiError(eQALAPI_STATUS_INVALID_TYPE);
-    for (uint32_t i = 0; i < count; ++i)
-        if (codes[i] == QAL_NOTIFY_SCAN ? m.scanCodes : m.statusCodes)
-            throw ApiError(eQALAPI_STATUS_NOTIFICATION_ALREADY_REGISTERED);
-    for (uint32_t i = 0; i < count; ++i)
-        (codes[i] == QAL_NOTIFY_SCAN ? m.scanCodes : m.statusCodes) = true;
+    changeNotifications(monitor, codes, count, true);
 }
 
 void LinuxBackend::cancelNotifications(uint32_t monitor, const uint32_t* codes, uint32_t count)
+{
+    changeNotifications(monitor, codes, count, false);
+}
+
+void LinuxBackend::changeNotifications(uint32_t monitor, const uint32_t* codes, uint32_t count, bool on)
 {
     if (!codes && count > 0)
         throw ApiError(eQALAPI_STATUS_INVALID_PARM);
     start();
     std::lock_guard lock(m_mutex);
     MonitorHandle& m = requireMonitor(monitor);
+    // The whole request is checked before anything changes.
     for (uint32_t i = 0; i < count; ++i)
         if (codes[i] != QAL_NOTIFY_SCAN && codes[i] != QAL_NOTIFY_STATUS)
             throw ApiError(eQALAPI_STATUS_INVALID_TYPE);
+    auto flag = [&](uint32_t code) -> bool& { return code == QAL_NOTIFY_SCAN ? m.scanCodes : m.statusCodes; };
     for (uint32_t i = 0; i < count; ++i)
-        if (!(codes[i] == QAL_NOTIFY_SCAN ? m.scanCodes : m.statusCodes))
-            throw ApiError(eQALAPI_STATUS_NOTIFICATION_NOT_REGISTERED);
+        if (flag(codes[i]) == on)
+            throw ApiError(on ? eQALAPI_STATUS_NOTIFICATION_ALREADY_REGISTERED
+                              : eQALAPI_STATUS_NOTIFICATION_NOT_REGISTERED);
     for (uint32_t i = 0; i < count; ++i)
-        (codes[i] == QAL_NOTIFY_SCAN ? m.scanCodes : m.statusCodes) = false;
+        flag(codes[i]) = on;
 }
 
 void LinuxBackend::setRadioMonitor(uint32_t monitor, uint32_t enable)

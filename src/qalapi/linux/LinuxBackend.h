@@ -108,6 +108,7 @@ private:
         uint32_t count = 0;
     };
 
+    void changeNotifications(uint32_t monitor, const uint32_t* codes, uint32_t count, bool on);
     // The first call opens the channels and starts the worker.
     void start();
     void workerLoop();

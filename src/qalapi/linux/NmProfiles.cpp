@@ -9,9 +9,7 @@
 
 namespace qallinux {
 
-namespace {
-
-std::string toHex(const uint8_t* data, size_t size)
+std::string hexText(const uint8_t* data, size_t size)
 {
     static const char* digits = "0123456789abcdef";
     std::string out;
@@ -22,6 +20,8 @@ std::string toHex(const uint8_t* data, size_t size)
     }
     return out;
 }
+
+namespace {
 
 bool fromHex(const std::string& text, std::vector<uint8_t>& out)
 {
@@ -123,7 +123,7 @@ Settings connectionSettings(const qalsim::StoredProfile& profile, const Connecti
                 if (profile.keys[k].empty())
                     continue;
                 const size_t length = std::min(profile.keyLength(), profile.keys[k].size());
-                security["wep-key" + std::to_string(k)] = toHex(profile.keys[k].data(), length);
+                security["wep-key" + std::to_string(k)] = hexText(profile.keys[k].data(), length);
             }
         }
     } else if (profile.wepMode() == QAL_WEP_MODE_OTHER) {
@@ -138,8 +138,8 @@ Settings connectionSettings(const qalsim::StoredProfile& profile, const Connecti
     std::fill(block + QAL_KEYS_OFF_SET_DEFAULT, block + QAL_KEYS_SIZE, 0);
     for (size_t k = 0; k < 4; ++k)
         block[QAL_KEYS_OFF_PRESENT + k] = profile.keys[k].empty() ? 0 : 1;
-    s["user"]["data"] = std::map<std::string, std::string>{{kRecordKey, toHex(record.data(), record.size())},
-                                                           {kOrderKey, std::to_string(options.index)}};
+    s["user"]["data"] = std::map<std::string, std::string>{
+        {kRecordKey, hexText(record.data(), record.size())}, {kOrderKey, std::to_string(options.index)}};
     s["ipv4"]["method"] = std::string("auto");
     s["ipv6"]["method"] = std::string("auto");
     return s;

@@ -6,6 +6,7 @@
 #include "ApiError.h"
 #include "FakeKernel.h"
 #include "LinuxBackend.h"
+#include "LinuxTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,25 +23,8 @@ using qaltest::Recorder;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
-// Polls until pred holds, for at most ten seconds.
-template <typename Pred>
-bool eventually(Pred pred)
-{
-    for (int i = 0; i < 1000; ++i) {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return pred();
-}
-
-int32_t statusOf(const std::function<void()>& call)
-{
-    return qalsim::statusOf([&] {
-        call();
-        return 0;
-    });
-}
+using qaltest::eventually;
+using qaltest::statusOf;
 
 class LinuxBackendTest : public ::testing::Test
 {

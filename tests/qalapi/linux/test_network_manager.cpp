@@ -6,6 +6,7 @@
 #include "ApiError.h"
 #include "FakeKernel.h"
 #include "LinuxBackend.h"
+#include "LinuxTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,24 +34,8 @@ using ::testing::Not;
 
 const std::string kTool = std::string(KIV_NL80211_FIXTURES) + "/../nm_tool.py";
 
-template <typename Pred>
-bool eventually(Pred pred)
-{
-    for (int i = 0; i < 1000; ++i) {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return pred();
-}
-
-int32_t statusOf(const std::function<void()>& call)
-{
-    return qalsim::statusOf([&] {
-        call();
-        return 0;
-    });
-}
+using qaltest::eventually;
+using qaltest::statusOf;
 
 std::string run(const std::string& command)
 {
