@@ -46,7 +46,7 @@ function(kiv_test name)
     # discovery run too and reaches every case whole (a list-valued ENVIRONMENT property does
     # not survive test discovery).
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-        "/usr/bin/env;QT_QPA_PLATFORM=offscreen;QALSIM_STATE_FILE=;QALSIM_CONTROL=off;QALSIM_SCENARIO=;KIV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
+        "/usr/bin/env;QT_QPA_PLATFORM=offscreen;QALAPI_BACKEND=sim;QALSIM_STATE_FILE=;QALSIM_CONTROL=off;QALSIM_SCENARIO=;KIV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -182,7 +182,9 @@ std::string ControlCommands::run(const std::vector<std::string>& words)
         return help();
     if (command == "show") {
         expectWords(words, 1, 1, "show");
-        std::string text = m_library.withSimulator([](Simulator& s) { return s.describe(); });
+        // The control socket exists only in a program on the simulated adapter.
+        std::string text = "backend: sim (the simulated adapter)\n";
+        text += m_library.withSimulator([](Simulator& s) { return s.describe(); });
         const std::string scripted = m_library.script().describe();
         text += scripted.empty() ? "scripted answers: none\n" : "scripted answers:\n" + scripted;
         text += m_library.describeStateFile();

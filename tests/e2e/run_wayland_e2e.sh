@@ -7,6 +7,8 @@
 #
 #   run_wayland_e2e.sh <test program> <arguments...>
 set -u
+# The simulated adapter unless a test asks for the machine's own.
+export QALAPI_BACKEND="${QALAPI_BACKEND:-sim}"
 missing=()
 for tool in weston weston-screenshooter weston-debug dbus-run-session status-notifier-watcher; do
     command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")

@@ -471,6 +471,81 @@ TEST_F(MainWindowEndToEnd, RestartUnderAWindowManagerKeepsTheWindowsSize)
     EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
 }
 
+// The whole program on the backend of the machine's own adapter, with a stand-in kernel serving
+// pyroute2's nl80211 fixtures and python3-dbusmock's NetworkManager on a private bus: the network
+// list comes from the kernel's scan results and their elements, the profile list from the
+// connection Kiv owns in NetworkManager, and the tray shows the associated network's signal.
+TEST_F(MainWindowEndToEnd, OnTheMachinesAdapterTheListsComeFromTheKernelAndNetworkManager)
+{
+    if (run("command -v dbus-daemon >/dev/null && /usr/bin/python3 -c 'import dbusmock, dbus' 2>/dev/null && "
+            "echo yes") != "yes\n") {
+        GTEST_SKIP()
+            << "needs dbus-daemon and python3-dbusmock (Debian packages dbus-daemon, python3-dbusmock)";
+    }
+    std::istringstream bus(run("dbus-daemon --session --fork --print-address=1 --print-pid=1"));
+    std::string address;
+    pid_t busPid = 0;
+    std::getline(bus, address);
+    bus >> busPid;
+    ASSERT_FALSE(address.empty()) << "no private bus";
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
+    struct BusEnd
+    {
+        pid_t pid;
+        ~BusEnd()
+        {
+            ::kill(pid, SIGTERM);
+            ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+            ::setenv("QALAPI_BACKEND", "sim", 1);
+            ::unsetenv("QALAPI_LINUX_KERNEL");
+        }
+    } busEnd{busPid};
+    Process networkManager(
+        {"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "networkmanager"});
+    const std::string tool = "/usr/bin/python3 " KIV_NM_TOOL " ";
+    ASSERT_TRUE(eventually([&] { return run(tool + "property WirelessEnabled 2>/dev/null") == "true\n"; }))
+        << "the NetworkManager stand-in did not come up";
+    run(tool + "add-device wlan0");
+    run(tool + "add-kiv Office");
+
+    const fs::path kernelFolder = m_root / "kernel";
+    fs::create_directories(kernelFolder);
+    Process kernel({KIV_FAKE_KERNEL, KIV_NL80211_FIXTURES, kernelFolder.string()});
+    ASSERT_TRUE(eventually([&] { return fs::exists(kernelFolder / "rfkill"); })) << "no stand-in kernel";
+    ::setenv("QALAPI_BACKEND", "linux", 1);
+    ::setenv("QALAPI_LINUX_KERNEL", kernelFolder.c_str(), 1);
+
+    startKiv();
+    ASSERT_TRUE(eventually([] { return mainWindow().has_value(); })) << "the window did not show";
+    const XWindow window = *mainWindow();
+    // By name: the hidden network (open, 802.11b), Lab5 (WPA), Office (WPA2, joined by its
+    // profile); the profile list holds Kiv's one connection.
+    const std::vector<std::pair<std::string, std::string>> networksByName = {
+        {"none", "infrastructure"}, {"wpa", "infrastructure"}, {"wpa2", "infrastructure"}};
+    std::vector<ListRow> networks;
+    std::vector<ListRow> profiles;
+    const bool filled = eventually([&] {
+        std::tie(networks, profiles) = listRows(grab(window.x, window.y, window.width, window.height));
+        if (networks.size() != networksByName.size() || profiles.size() != 1) {
+            return false;
+        }
+        for (std::size_t i = 0; i < networks.size(); ++i) {
+            if (networks[i].security != networksByName[i].first ||
+                networks[i].mode != networksByName[i].second) {
+                return false;
+            }
+        }
+        return networks[2].overlay == "profile-current" && profiles[0].overlay == "profile-current";
+    });
+    EXPECT_TRUE(filled) << "the network list shows" << describe(networks) << "\nthe profile list shows"
+                        << describe(profiles);
+    // The station's -58 dBm is 95 of 113.
+    EXPECT_TRUE(eventually([] { return trayPicture() == "good-signal"; }))
+        << "the icon shows " << trayPicture();
+
+    EXPECT_EQ(kivctl("exit"), 0);
+    EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
+}
 } // namespace
 
 int main(int argc, char** argv)

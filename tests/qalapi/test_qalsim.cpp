@@ -32,10 +32,13 @@ protected:
     void SetUp() override { ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS); }
     void TearDown() override { qalSimServeControl(nullptr); }
 
-    Outcome qalsim(const std::string& arguments)
+    Outcome qalsim(const std::string& arguments) { return qalsimWith("", arguments); }
+
+    // environment: assignments put before the command, as a shell takes them.
+    Outcome qalsimWith(const std::string& environment, const std::string& arguments)
     {
         const std::string command =
-            "QALSIM_SOCKET_DIR='" + m_folder + "' '" QALSIM_PROGRAM "' " + arguments + " 2>&1";
+            environment + " QALSIM_SOCKET_DIR='" + m_folder + "' '" QALSIM_PROGRAM "' " + arguments + " 2>&1";
         Outcome run;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)
@@ -59,6 +62,26 @@ TEST_F(QalsimCommand, SaysSoWhenNoProgramRuns)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.output, HasSubstr("no running program uses the simulated adapter"));
     EXPECT_THAT(run.output, HasSubstr(m_folder));
+}
+
+TEST_F(QalsimCommand, SaysThatItDrivesOnlyTheSimulatorWhereProgramsRunOnTheRealAdapter)
+{
+    const Outcome run = qalsim("show");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.output, HasSubstr("no running program uses the simulated adapter"));
+
+    const Outcome linux = qalsimWith("QALAPI_BACKEND=linux", "show");
+    EXPECT_EQ(linux.exitCode, 2);
+    EXPECT_THAT(linux.output, HasSubstr("backend linux"));
+    EXPECT_THAT(linux.output, HasSubstr("QALAPI_BACKEND=sim"));
+}
+
+TEST_F(QalsimCommand, ShowNamesTheBackend)
+{
+    ASSERT_EQ(qalSimServeControl(m_folder.c_str()), eQALAPI_STATUS_SUCCESS);
+    const Outcome run = qalsim("show");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("backend: sim"));
 }
 
 TEST_F(QalsimCommand, ChangesWhatTheRunningProgramsAdapterReports)
