@@ -95,7 +95,6 @@ QImage grab(int x, int y, int width, int height)
 
 // ---- What the pictures show ---------------------------------------------------------------------
 
-
 // Which tray picture the icon shows now: each one drawn at the icon's size over the panel's
 // colour (its corner), the nearest wins. Empty while there is no icon.
 std::string trayPicture()
@@ -156,19 +155,43 @@ std::optional<std::vector<AccessibleObject>> accessibleObjects(const std::string
     for (std::string line; std::getline(lines, line);) {
         const std::size_t first = line.find('\t');
         const std::size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
-        if (second != std::string::npos) {
-            objects.push_back(
-                {line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)});
+        const std::size_t third = second == std::string::npos ? second : line.find('\t', second + 1);
+        if (third != std::string::npos) {
+            AccessibleObject object{line.substr(0, first), line.substr(first + 1, second - first - 1),
+                                    line.substr(second + 1, third - second - 1)};
+            std::istringstream(line.substr(third + 1)) >> object.x >> object.y >> object.width >>
+                object.height;
+            objects.push_back(object);
         }
     }
     return objects;
 }
 
+bool clickObject(const std::string& window, const std::string& role, const std::regex& name, int clicks)
+{
+    const auto objects = accessibleObjects(window);
+    if (!objects) {
+        return false;
+    }
+    for (const AccessibleObject& o : *objects) {
+        if (o.role == role && std::regex_match(o.name, name) && o.width > 0 && o.height > 0) {
+            run("xdotool mousemove " + std::to_string(o.x + o.width / 2) + " " +
+                std::to_string(o.y + o.height / 2) + " click --repeat " + std::to_string(clicks) +
+                " --delay 80 1");
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<AccessibleObject> unreadableObjects(const std::vector<AccessibleObject>& objects)
 {
     // Short upper-case words are often what a control shows ("WEP", "WPA2"); longer ones without a
-    // space, and names with an underscore, are resource names.
-    static const std::regex identifier("^[A-Z0-9_]{5,}$|^[A-Z0-9]*_[A-Z0-9_]*$|^[0-9]+$");
+    // space, and names with an underscore, are resource names, and so are numbers of three digits
+    // or more (Kiv's resource and control identifiers start at 100). A digit or two is what a
+    // control shows: a slider's end ("1", "5"), or the value that names a drop-down list here
+    // (the list's label comes to a screen reader as a relation).
+    static const std::regex identifier("^[A-Z0-9_]{5,}$|^[A-Z0-9]*_[A-Z0-9_]*$|^[0-9]{3,}$");
     std::vector<AccessibleObject> unreadable;
     for (const AccessibleObject& o : objects) {
         if (o.name.empty() || std::regex_match(o.name, identifier)) {

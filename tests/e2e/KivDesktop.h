@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -58,6 +59,7 @@ bool contains(const QImage& image, const QImage& picture);
 struct AccessibleObject
 {
     std::string role, name, path;
+    int x = 0, y = 0, width = 0, height = 0; // on the screen
 };
 
 // Starts the accessibility bus, so that a program started afterwards is read through it; false
@@ -67,9 +69,12 @@ bool startAccessibilityBus();
 // tests/e2e/atspi_walk.py; nullopt when the window is not there within 10 s.
 std::optional<std::vector<AccessibleObject>> accessibleObjects(const std::string& window,
                                                                const std::string& program = "kiv");
+// Clicks (or double-clicks, `clicks` 2) the middle of the first object of `window` with that role
+// and a name that matches, as the user would; false when there is none.
+bool clickObject(const std::string& window, const std::string& role, const std::regex& name, int clicks = 1);
 // The objects whose names a screen reader cannot use: empty, or a resource identifier instead of
 // words (five or more upper-case letters and digits such as "MOVEUP", a name with an underscore,
-// or a number).
+// or a number of three digits or more).
 std::vector<AccessibleObject> unreadableObjects(const std::vector<AccessibleObject>& objects);
 
 // ---- The fixture -----------------------------------------------------------------------------------

@@ -4,9 +4,11 @@
     atspi_walk.py --start                 starts the accessibility bus (before the program starts,
                                           so that the program's toolkit finds it)
     atspi_walk.py <program> <window>      prints every object of the window that is showing, one
-                                          a line: role, a tab, the name, a tab, its path of roles
+                                          a line: role, name, path of roles and where it stands on
+                                          the screen ("x y width height"), separated by tabs
 
-The window is the program's top-level object of that name; it is waited for up to 10 seconds.
+The window is the program's top-level object of that name, the newest of several (a notice that
+shares its title with the main window); it is waited for up to 10 seconds.
 Exit codes: 0 found, 3 no such window, 4 AT-SPI is missing (python3-gi, gir1.2-atspi-2.0).
 """
 
@@ -35,7 +37,9 @@ def walk(accessible, path, out):
             continue
         role = child.get_role_name()
         here = f"{path}/{role}[{index}]"
-        out.append((role, child.get_name() or "", here))
+        extents = child.get_extents(Atspi.CoordType.SCREEN)
+        where = f"{extents.x} {extents.y} {extents.width} {extents.height}"
+        out.append((role, child.get_name() or "", here, where))
         walk(child, here, out)
 
 
@@ -45,10 +49,13 @@ def find_window(program, window):
         application = desktop.get_child_at_index(index)
         if application is None or application.get_name() != program:
             continue
+        found = None
         for child in range(application.get_child_count()):
             top = application.get_child_at_index(child)
             if top is not None and top.get_name() == window and showing(top):
-                return top
+                found = top
+        if found is not None:
+            return found
     return None
 
 
@@ -70,8 +77,8 @@ def main(arguments):
         return 3
     objects = []
     walk(window, window.get_role_name(), objects)
-    for role, object_name, path in objects:
-        print(f"{role}\t{object_name}\t{path}")
+    for role, object_name, path, where in objects:
+        print(f"{role}\t{object_name}\t{path}\t{where}")
     return 0
 
 

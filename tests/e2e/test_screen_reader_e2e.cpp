@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace e2e;
@@ -105,6 +106,84 @@ TEST_F(ScreenReaderEndToEnd, TheSkinnedLookIsReadableToo)
                });
     })) << "the scan did not show";
     expectReadable("Kiv");
+    EXPECT_EQ(kivctl("exit"), 0);
+    EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
+}
+
+// Every dialog, opened as the user opens it: each is read whole, and none leaves a control without
+// a name in words.
+TEST_F(ScreenReaderEndToEnd, EveryDialogHasANameInWordsForEachControl)
+{
+    startKiv();
+    ASSERT_TRUE(eventually([] { return mainWindow().has_value(); })) << "the window did not show";
+    // The office's row in the network list (in range, unlike its profile's row until a scan ends).
+    const std::regex officeNetwork("Office, (?!.*out of range).*");
+    ASSERT_TRUE(eventually([&officeNetwork] { return clickObject("Kiv", "table cell", officeNetwork); }))
+        << "the scan did not show the office network";
+    const auto opens = [](const std::string& title) {
+        return eventually([&title] { return accessibleObjects(title).has_value(); });
+    };
+
+    // The profile editor for the selected network (Create Profile), its passphrase and advanced
+    // dialogs.
+    // The first click may only bring the window to the front while its first scan ends.
+    bool editorOpened = false;
+    for (int attempt = 0; attempt < 3 && !editorOpened; ++attempt) {
+        clickObject("Kiv", "table cell", officeNetwork);
+        clickObject("Kiv", "push button", std::regex("Create Profile"));
+        editorOpened = opens("Profile");
+    }
+    ASSERT_TRUE(editorOpened) << "Create Profile opened no editor";
+    const std::vector<AccessibleObject> editor = expectReadable("Profile");
+    EXPECT_TRUE(has(editor, "text", std::regex("Key 1")));
+    EXPECT_TRUE(has(editor, "combo box", std::regex("WEP")));
+    run("xdotool key alt+p");
+    ASSERT_TRUE(opens("Keys from a Passphrase"));
+    expectReadable("Keys from a Passphrase");
+    run("xdotool key Escape");
+    ASSERT_TRUE(eventually([] { return !accessibleObjects("Keys from a Passphrase").has_value(); }, 5s));
+    run("xdotool key alt+v");
+    ASSERT_TRUE(opens("Advanced Settings"));
+    const std::vector<AccessibleObject> advanced = expectReadable("Advanced Settings");
+    EXPECT_TRUE(has(advanced, "slider", std::regex(".+")));
+    run("xdotool key Escape");
+    ASSERT_TRUE(eventually([] { return !accessibleObjects("Advanced Settings").has_value(); }, 5s));
+    run("xdotool key Escape");
+    ASSERT_TRUE(eventually([] { return !accessibleObjects("Profile").has_value(); }, 5s));
+
+    // The access points of the selected network.
+    ASSERT_TRUE(clickObject("Kiv", "table cell", officeNetwork));
+    ASSERT_TRUE(clickObject("Kiv", "push button", std::regex("Properties")));
+    ASSERT_TRUE(opens("Access Points")) << "Properties opened nothing";
+    expectReadable("Access Points");
+    run("xdotool key Escape");
+    ASSERT_TRUE(eventually([] { return !accessibleObjects("Access Points").has_value(); }, 5s));
+
+    // The about box, from the tray's menu.
+    const auto icon = trayIcon();
+    ASSERT_TRUE(icon.has_value());
+    run("xdotool mousemove " + std::to_string(icon->x + icon->width / 2) + " " +
+        std::to_string(icon->y + icon->height / 2) + " click 3");
+    std::this_thread::sleep_for(500ms);
+    run("xdotool key a");
+    ASSERT_TRUE(opens("About Kiv")) << "the tray menu's About opened nothing";
+    const std::vector<AccessibleObject> about = expectReadable("About Kiv");
+    EXPECT_TRUE(has(about, "table cell", std::regex(".*00:0a:1b:2c:3d:4e")));
+    run("xdotool key Escape");
+    ASSERT_TRUE(eventually([] { return !accessibleObjects("About Kiv").has_value(); }, 5s));
+
+    // The notice of a network whose security Kiv's profiles do not offer (WPA), which shares the
+    // main window's title.
+    ASSERT_TRUE(clickObject("Kiv", "table cell", std::regex("Security: WPA.*"), 2));
+    ASSERT_TRUE(eventually([] {
+        const auto objects = accessibleObjects("Kiv");
+        return objects && has(*objects, "check box", std::regex(".+"));
+    })) << "a double click on a WPA network showed no notice";
+    const std::vector<AccessibleObject> notice = expectReadable("Kiv");
+    EXPECT_TRUE(has(notice, "push button", std::regex("OK")));
+    EXPECT_TRUE(has(notice, "image", std::regex("Warning")));
+    run("xdotool key Escape");
+
     EXPECT_EQ(kivctl("exit"), 0);
     EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
 }

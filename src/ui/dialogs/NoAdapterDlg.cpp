@@ -13,6 +13,8 @@
 namespace {
 
 constexpr UINT kTitleString = 1002;
+// What a screen reader says for the icon; a resource library without it leaves the icon unnamed.
+constexpr UINT kIconName = 3194;
 
 CRect childRect(const CWnd& child, const CWnd& parent)
 {
@@ -73,6 +75,9 @@ BOOL CNoAdapterDlg::OnInitDialog()
     SetWindowText(*title);
     FitMessage();
     m_icon.SetIcon(m_hIcon);
+    if (const std::optional<std::string> name = LoadStringText(AfxGetResourceHandle(), kIconName)) {
+        SetWindowAccessibleName(m_icon.m_hWnd, name->c_str());
+    }
     m_text.SetWindowText(m_message);
     return TRUE;
 }
