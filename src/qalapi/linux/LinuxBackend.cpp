@@ -180,6 +180,7 @@ void LinuxBackend::start()
     m_rfkill.open(m_environment.standInFolder.empty() ? "/dev/rfkill"
                                                       : "unix:" + m_environment.standInFolder + "/rfkill");
     m_networkManager = std::make_unique<NetworkManager>();
+    radioNow(); // the state the first change is told against
     if (networkManagerRunning()) {
         try {
             const auto kiv = kivProfiles(m_networkManager->connections());
@@ -255,11 +256,8 @@ void LinuxBackend::workerLoop()
             if (fds[2].revents & (POLLHUP | POLLERR)) {
                 // A stand-in that went away; the real device does not hang up.
                 m_rfkill.drain();
-            } else if (m_rfkill.drain()) {
-                const RadioRecord radio = radioNow();
-                std::lock_guard lock(m_mutex);
-                queueMonitors(QAL_EVENT_RADIO_STATE, Bytes(radio.begin(), radio.end()),
-                              &MonitorHandle::radioEvents);
+            } else {
+                radioNow(); // tells a change it finds
             }
         }
         bool due = false;
@@ -486,7 +484,13 @@ LinuxBackend::RadioRecord LinuxBackend::radioNow()
         } catch (const BusError&) {
         }
     }
-    return qalsim::records::radio(switchOn, settingOn);
+    const RadioRecord radio = qalsim::records::radio(switchOn, settingOn);
+    if (m_lastRadio && *m_lastRadio != radio) {
+        std::lock_guard lock(m_mutex);
+        queueMonitors(QAL_EVENT_RADIO_STATE, Bytes(radio.begin(), radio.end()), &MonitorHandle::radioEvents);
+    }
+    m_lastRadio = radio;
+    return radio;
 }
 
 std::vector<qalsim::StoredProfile> LinuxBackend::currentProfiles()
@@ -716,14 +720,9 @@ void LinuxBackend::setRadioState(uint32_t adapter, const uint8_t* record)
             throw ApiError(eQALAPI_STATUS_FAILURE, e.what());
         }
     }
-    // Without rfkill no event tells the change, so it is told here.
+    // Without rfkill no event tells the change; reading the radio again tells it.
     if (!m_rfkill.isOpen() || !m_rfkill.present()) {
-        const RadioRecord after = radioNow();
-        if (after != before) {
-            std::lock_guard lock(m_mutex);
-            queueMonitors(QAL_EVENT_RADIO_STATE, Bytes(after.begin(), after.end()),
-                          &MonitorHandle::radioEvents);
-        }
+        radioNow();
     }
 }
 

@@ -120,6 +120,9 @@ private:
     // These expect m_io held.
     std::vector<ScanBss> scanResults();
     std::vector<uint32_t> channelList();
+    // The radio as rfkill (or NetworkManager) has it now. Reading rfkill takes its pending
+    // notifications, whichever thread reads, so the change is told here: a record that differs
+    // from the last one read queues a radio event for the monitors that want it.
     RadioRecord radioNow();
     std::vector<qalsim::StoredProfile> currentProfiles();
     bool networkManagerRunning();
@@ -142,6 +145,7 @@ private:
     std::optional<NetlinkChannel> m_events;
     uint16_t m_family = 0;
     Rfkill m_rfkill;
+    std::optional<RadioRecord> m_lastRadio; // what radioNow read last; none before the first read
     std::unique_ptr<NetworkManager> m_networkManager;
     qalsim::ProfileMemory m_memory; // the list while NetworkManager does not run
     std::vector<uint32_t> m_channels;
