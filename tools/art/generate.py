@@ -6,7 +6,7 @@
 Writes, relative to the repository:
   src/kivres/app/pictures/   icon 128 and app.krc.txt, its line for app.krc
   src/kivres/pictures/       every other picture of the resource library and pictures.krc.txt,
-                             the block of resource lines for kivres.krc
+                             the block of resource lines for pictures.krc
   src/kivres/shell/          the two sort arrows and shell.krc.txt
   data/icons/hicolor/        the application's icon as PNG files for the desktop's icon theme
   docs/pictures.png          the contact sheet
@@ -273,7 +273,7 @@ SNIPPETS = [
     ("pictures", KIVRES, "pictures.krc.txt", [
         "Pictures of the resource library, drawn by tools/art/generate.py (do not edit the files;",
         "change the drawing and run it again). Paths are relative to src/kivres/, the folder of",
-        "kivres.krc, where these lines belong.",
+        "pictures.krc, where these lines belong (every language's library takes them).",
     ]),
     ("app/pictures", os.path.join(KIVRES, "app"), "app.krc.txt", [
         "The application module's icon, drawn by tools/art/generate.py. The path is relative to",
