@@ -22,7 +22,10 @@ struct Entry
 {
     unsigned type;
     std::string name; // "#<number>" or the name
-    bool operator<(const Entry& other) const { return std::tie(type, name) < std::tie(other.type, other.name); }
+    bool operator<(const Entry& other) const
+    {
+        return std::tie(type, name) < std::tie(other.type, other.name);
+    }
 };
 
 class Library
@@ -47,8 +50,8 @@ public:
     std::map<Entry, ResourceName> entries() const
     {
         std::map<Entry, ResourceName> all;
-        const auto function = reinterpret_cast<KivResourceTableFunction>(
-            GetProcAddress(m_module, KIV_RESOURCE_TABLE_SYMBOL));
+        const auto function =
+            reinterpret_cast<KivResourceTableFunction>(GetProcAddress(m_module, KIV_RESOURCE_TABLE_SYMBOL));
         if (function == nullptr) {
             return all;
         }
@@ -69,9 +72,11 @@ private:
 // "%1"), in order.
 std::vector<std::string> Conversions(const std::string& text)
 {
-    static const std::regex conversion(R"(%(\d+(![^!]*!)?|[-+ #0]*\d*(\.\d+)?(hh|h|ll|l|z|j|t)?[diouxXeEfFgGcsp%]))");
+    static const std::regex conversion(
+        R"(%(\d+(![^!]*!)?|[-+ #0]*\d*(\.\d+)?(hh|h|ll|l|z|j|t)?[diouxXeEfFgGcsp%]))");
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), conversion); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), conversion); it != std::sregex_iterator();
+         ++it) {
         found.push_back(it->str());
     }
     return found;

@@ -59,13 +59,13 @@ TEST_P(PreferredLanguages, FollowTheEnvironmentAsGettextDoes)
 INSTANTIATE_TEST_SUITE_P(
     Environments, PreferredLanguages,
     ::testing::Values(
-        LanguageCase{"NothingSet", {}, {}},
-        LanguageCase{"CLocale", {.lang = "C"}, {}},
+        LanguageCase{"NothingSet", {}, {}}, LanguageCase{"CLocale", {.lang = "C"}, {}},
         LanguageCase{"CUtf8Locale", {.lang = "C.UTF-8"}, {}},
         LanguageCase{"PosixIgnoresLanguageList", {.lang = "POSIX", .language = "de"}, {}},
         LanguageCase{"LangWithCodesetAndModifier", {.lang = "de_DE.UTF-8@euro"}, {"de_DE", "de"}},
         LanguageCase{"BareLanguage", {.lang = "de"}, {"de"}},
-        LanguageCase{"MessagesBeforeLang", {.lcMessages = "de_AT.UTF-8", .lang = "en_US.UTF-8"}, {"de_AT", "de"}},
+        LanguageCase{
+            "MessagesBeforeLang", {.lcMessages = "de_AT.UTF-8", .lang = "en_US.UTF-8"}, {"de_AT", "de"}},
         LanguageCase{"AllBeforeMessages",
                      {.lcAll = "fr_FR.UTF-8", .lcMessages = "de_DE.UTF-8", .lang = "de_DE.UTF-8"},
                      {"fr_FR", "fr"}},

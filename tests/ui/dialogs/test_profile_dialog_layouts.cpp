@@ -6,8 +6,8 @@
 #include "ProfileDialogFixture.h"
 
 #include "platform/DcApi.h"
-#include "platform/Rect.h"
 #include "platform/Modules.h"
+#include "platform/Rect.h"
 #include "ui/dialogs/AboutDlg.h"
 #include "ui/dialogs/AdvancedDlg.h"
 #include "ui/dialogs/NoAdapterDlg.h"
@@ -208,8 +208,8 @@ std::vector<LayoutCase> AllLayouts()
         {"Notice", "", CNoAdapterDlg::kTemplate, {}},
     };
     std::vector<LayoutCase> cases;
-    for (const auto& [language, library] :
-         std::vector<std::pair<std::string, std::string>>{{"English", "kivres.so"}, {"German", "de/kivres.so"}}) {
+    for (const auto& [language, library] : std::vector<std::pair<std::string, std::string>>{
+             {"English", "kivres.so"}, {"German", "de/kivres.so"}}) {
         for (LayoutCase c : templates) {
             c.name = language + "_" + c.name;
             c.library = library;
