@@ -5,6 +5,7 @@
 #include "app/Win32Error.h"
 #include "platform/ControlEndpoint.h"
 #include "platform/HtmlHelp.h"
+#include "platform/Languages.h"
 #include "platform/LastError.h"
 #include "platform/Messages.h"
 #include "platform/Modules.h"
@@ -163,7 +164,7 @@ bool CKiv2App::CheckSingleInstance()
 
 void CKiv2App::LoadResourceLibrary(const char* fileName)
 {
-    HMODULE library = LoadLibrary(fileName);
+    HMODULE library = LoadLanguageLibrary(fileName);
     if (library == nullptr) {
         throw kiv_error(kResourceLibraryMissing, fileName);
     }

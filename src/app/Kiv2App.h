@@ -16,8 +16,9 @@ class CKiv2App : public CWinApp
 {
     DECLARE_DYNAMIC(CKiv2App)
 public:
-    // The resource library, loaded by plain name: the executable's folder first, then the
-    // system's library search order.
+    // The resource library, loaded by plain name in the user's language: the satellite in the
+    // language's folder beside the executable ("de/kivres.so"), else the neutral (English) one
+    // from the executable's folder first, then the system's library search order.
     static constexpr const char* kResourceLibraryName = "kivres.so";
     // The main dialog's template when the resource library names none.
     static constexpr int kDefaultMainDialogTemplate = 130;
@@ -57,7 +58,8 @@ public:
     // with the last error. The handle stays open in both cases until the object is destroyed.
     bool CheckSingleInstance();
 
-    // Loads the resource library `fileName` and makes it the module that every later lookup goes
+    // Loads the resource library `fileName`, in the user's language where a satellite of it
+    // exists (platform/Languages.h), and makes it the module that every later lookup goes
     // to first. Raises kiv_error 2000 with the file name when it does not load, win32_error when
     // a resource library held before cannot be freed. Its string 7000, read as a decimal number
     // as strtol reads it, overrides the main dialog's template.

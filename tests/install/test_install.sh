@@ -13,7 +13,7 @@ kiv=
 trap '[[ -n $kiv ]] && kill "$kiv" 2>/dev/null; rm -rf "$scratch"' EXIT
 
 files=(bin/kiv bin/kivctl bin/qalsim lib/kiv/kiv lib/kiv/kivctl lib/kiv/qalsim lib/kiv/libqalapi.so
-    lib/kiv/kivres.so lib/kiv/shell32.so lib/kiv/kiv.chm lib/kiv/registry/HKEY_LOCAL_MACHINE.reg
+    lib/kiv/kivres.so lib/kiv/de/kivres.so lib/kiv/shell32.so lib/kiv/kiv.chm lib/kiv/registry/HKEY_LOCAL_MACHINE.reg
     share/applications/kiv.desktop
     share/icons/hicolor/16x16/apps/kiv.png share/icons/hicolor/256x256/apps/kiv.png
     share/kiv/scenarios/office.json)
@@ -53,7 +53,10 @@ unset QALSIM_SCENARIO QALSIM_CONTROL LD_LIBRARY_PATH
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/../e2e" && pwd)/lsan.supp"
 
 cd "$scratch" # nothing may be found through the working folder
-"$prefix/bin/kiv" >/dev/null 2>"$scratch/kiv.log" &
+# A German user: the program takes the German resource library from its language folder (only
+# the program's own choice needs the name; no libc locale has to exist for it).
+unset LC_ALL LC_MESSAGES LANGUAGE
+LANG=de_DE.UTF-8 "$prefix/bin/kiv" >/dev/null 2>"$scratch/kiv.log" &
 kiv=$!
 up=0
 for _ in $(seq 150); do
@@ -70,6 +73,11 @@ if ((!up)); then
     exit 1
 fi
 "$prefix/bin/qalsim" show >/dev/null
+if ! grep -q "/lib/kiv/de/kivres.so$" "/proc/$kiv/maps"; then
+    echo "the installed program did not load the German resource library; it maps:" >&2
+    grep kivres "/proc/$kiv/maps" >&2 || true
+    exit 1
+fi
 "$prefix/bin/kivctl" exit
 status=0
 wait "$kiv" || status=$?

@@ -2,11 +2,16 @@
 // each of them, and the refusals beyond the grammar.
 
 #include "Json.h"
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,17 +143,26 @@ TEST(JsonParse, NumbersKeepIntegersExact)
 }
 
 // The adapter library runs inside a program that takes the user's locale, whose decimal
-// separator may be a comma; scenario numbers keep their point.
+// separator may be a comma; scenario numbers keep their point. A machine without a compiled
+// German locale (only its source, as the locales package ships it) gets one of the test's own.
 TEST(JsonParse, NumbersIgnoreTheLocalesDecimalSeparator)
 {
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    bool found = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-        found = found || std::setlocale(LC_NUMERIC, name) != nullptr;
-    if (!found)
-        GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    std::optional<test_support::TempFolder> locales;
+    std::optional<test_support::ScopedEnvironment> localePath;
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+        locales.emplace("kiv-json-locale");
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 '" + locales->path().string() + "/de_DE.UTF-8' >/dev/null 2>&1";
+        ASSERT_NE(std::system(command.c_str()), -1);
+        localePath.emplace("LOCPATH", locales->path().string());
+        ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "localedef made no German locale";
+    }
+    char decimal[8] = {};
+    std::snprintf(decimal, sizeof decimal, "%.1f", 5.5);
     const double rate = Document::parse("[5.5]").root()[0].get<double>();
     std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_STREQ(decimal, "5,5") << "the locale in force writes a decimal comma";
     EXPECT_EQ(rate, 5.5);
 }
 

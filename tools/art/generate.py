@@ -6,7 +6,7 @@
 Writes, relative to the repository:
   src/kivres/app/pictures/   icon 128 and app.krc.txt, its line for app.krc
   src/kivres/pictures/       every other picture of the resource library and pictures.krc.txt,
-                             the block of resource lines for kivres.krc
+                             the block of resource lines for pictures.krc
   src/kivres/shell/          the two sort arrows and shell.krc.txt
   data/icons/hicolor/        the application's icon as PNG files for the desktop's icon theme
   docs/pictures.png          the contact sheet
@@ -223,6 +223,11 @@ def all_pictures():
         indices, palette = buttons.to_8bit(draw())
         pics.append(bmp_picture(name, "pictures", stem + ".bmp", meaning, indices, 8, "face", 4,
                                 palette=palette, extra=button_rules))
+    for language, details in buttons.DETAILS_BUTTONS.items():
+        for name, (stem, meaning, draw) in details.items():
+            indices, palette = buttons.to_8bit(draw())
+            pics.append(bmp_picture(name, language + "/pictures", stem + ".bmp", meaning, indices, 8, "face", 4,
+                                    palette=palette, extra=button_rules))
 
     pics.append(ico_picture(132, "pictures", "network.ico", "list: network", icons.network_icon,
                             icons.LIST_SIZES))
@@ -273,7 +278,12 @@ SNIPPETS = [
     ("pictures", KIVRES, "pictures.krc.txt", [
         "Pictures of the resource library, drawn by tools/art/generate.py (do not edit the files;",
         "change the drawing and run it again). Paths are relative to src/kivres/, the folder of",
-        "kivres.krc, where these lines belong.",
+        "pictures.krc, where these lines belong (every language's library takes them), except the",
+        "details button's, whose words make them kivres.krc's own.",
+    ]),
+    ("de/pictures", os.path.join(KIVRES, "de"), "pictures.krc.txt", [
+        "The German library's own pictures (the details button's words), drawn by",
+        "tools/art/generate.py. Paths are relative to src/kivres/de/, the folder of its kivres.krc.",
     ]),
     ("app/pictures", os.path.join(KIVRES, "app"), "app.krc.txt", [
         "The application module's icon, drawn by tools/art/generate.py. The path is relative to",

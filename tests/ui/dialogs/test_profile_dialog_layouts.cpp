@@ -1,16 +1,23 @@
-// The templates of the profile dialogs at the desktop's font: every control inside the dialog,
-// none on top of another (except inside a group box), and no text cut, neither a caption nor what
-// a field or a list has to show in full.
+// Every dialog template, in the neutral (English) resource library and in each further
+// language's, at the desktop's font: every control inside the dialog, none on top of another
+// (except inside a group box), and no text cut, neither a caption nor what a field, a list or a
+// value beside its label has to show in full.
 
 #include "ProfileDialogFixture.h"
 
 #include "platform/DcApi.h"
+#include "platform/Modules.h"
 #include "platform/Rect.h"
+#include "ui/dialogs/AboutDlg.h"
 #include "ui/dialogs/AdvancedDlg.h"
+#include "ui/dialogs/NoAdapterDlg.h"
 #include "ui/dialogs/PassphraseDlg.h"
 #include "ui/dialogs/ProfileEditor.h"
+#include "ui/dialogs/PropertiesDlg.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <utility>
 
 using namespace dialog_tests;
@@ -55,6 +62,8 @@ int CaptionRoom(HWND control)
         return -1;
     }
     switch (style & BS_TYPEMASK) {
+    case BS_OWNERDRAW:
+        return -1; // its text names its pictures
     case BS_PUSHBUTTON:
     case BS_DEFPUSHBUTTON:
         return kBevelRoom;
@@ -65,13 +74,39 @@ int CaptionRoom(HWND control)
     }
 }
 
+// `text` with each "#<number>" replaced by that string of the resource library.
+std::string WithResourceTexts(const std::string& text)
+{
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::size_t end = i + 1;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0) {
+            ++end;
+        }
+        if (text[i] == '#' && end > i + 1) {
+            result += LoadMessageText(static_cast<UINT>(std::stoi(text.substr(i + 1, end - i - 1))));
+            i = end - 1;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
 struct LayoutCase
 {
-    const char* name;
+    std::string name;
+    // The resource library, relative to the test's folder: the neutral one or a language's.
+    std::string library;
     UINT templateId;
     // Texts that a field or a list must show whole.
     std::vector<std::pair<int, std::vector<std::string>>> contents;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ProfileDialogLayoutTest : public ProfileDialogTest, public ::testing::WithParamInterface<LayoutCase>
 {};
@@ -79,6 +114,11 @@ class ProfileDialogLayoutTest : public ProfileDialogTest, public ::testing::With
 TEST_P(ProfileDialogLayoutTest, NothingIsCutOrCovered)
 {
     const LayoutCase& c = GetParam();
+    std::optional<ResourceModuleScope> language;
+    if (c.library != "kivres.so") {
+        const std::string path = GetModuleFileNameText(nullptr);
+        language.emplace((path.substr(0, path.rfind('/') + 1) + c.library).c_str());
+    }
     CDialog dlg;
     ASSERT_TRUE(dlg.Create(c.templateId));
     CRect client;
@@ -117,9 +157,7 @@ TEST_P(ProfileDialogLayoutTest, NothingIsCutOrCovered)
         ASSERT_NE(field, nullptr) << id;
         const int room = GetClassNameText(field) == "ComboBox" ? kArrowRoom : kFrameRoom;
         for (std::string text : texts) {
-            if (text.front() == '#') {
-                text = LoadMessageText(static_cast<UINT>(std::stoi(text.substr(1))));
-            }
+            text = WithResourceTexts(text);
             EXPECT_LE(TextWidth(field, text) + room, Width(field))
                 << "\"" << text << "\" does not fit " << id;
         }
@@ -129,28 +167,59 @@ TEST_P(ProfileDialogLayoutTest, NothingIsCutOrCovered)
 
 const std::string k104BitKey = "0123456789abcdef0123456789";
 
-INSTANTIATE_TEST_SUITE_P(Templates, ProfileDialogLayoutTest,
-                         ::testing::Values(LayoutCase{"ProfileEditor",
-                                                      CProfileEditor::kTemplate,
-                                                      {{1025, {"Thirty-two characters of a name."}},
-                                                       {1026, {"#3004", "00-40-96-a1-00-01 (100%)"}},
-                                                       {1027, {"#3005", "#3006", "#3007"}},
-                                                       {1028, {"#3078", "200"}},
-                                                       {1029, {"#3034", "#3035"}},
-                                                       {1030, {"#3036", "#3037"}},
-                                                       {1031, {k104BitKey, "********************"}},
-                                                       {1034, {k104BitKey}},
-                                                       {1037, {k104BitKey}},
-                                                       {1040, {k104BitKey}}}},
-                                           LayoutCase{"Passphrase",
-                                                      CPassphraseDlg::kTemplate,
-                                                      {{1072, {"#3080", "#3081"}},
-                                                       {1073, {"sixteen letters!"}},
-                                                       {1074, {k104BitKey}},
-                                                       {1075, {"4"}}}},
-                                           LayoutCase{"Advanced", CAdvancedDlg::kTemplate, {}}),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
-                             return std::string(info.param.name);
-                         });
+using Contents = std::vector<std::pair<int, std::vector<std::string>>>;
+
+// What the details area of the main dialog shows at its widest, in both looks.
+const Contents kConnectionDetails = {{1014, {"54.0 #3058", "300.0 #3058"}},
+                                     {1016, {"54.0 #3058", "300.0 #3058"}},
+                                     {1018, {"#3050", "#3055"}},
+                                     {1019, {"165"}},
+                                     {1020, {"#3034", "#3035", "#3055"}},
+                                     {1022, {"#3036", "#3037", "#3056", "#3057"}},
+                                     {1015, {"1023.99 #3060", "1023.99 #3059"}},
+                                     {1017, {"1023.99 #3060", "1023.99 #3059"}}};
+
+// Every template, once for each resource library.
+std::vector<LayoutCase> AllLayouts()
+{
+    const std::vector<LayoutCase> templates{
+        {"MainDialog", "", 130, kConnectionDetails},
+        {"MainDialogSkinned", "", 140, kConnectionDetails},
+        {"ProfileEditor",
+         "",
+         CProfileEditor::kTemplate,
+         {{1025, {"Thirty-two characters of a name."}},
+          {1026, {"#3004", "00-40-96-a1-00-01 (100%)"}},
+          {1027, {"#3005", "#3006", "#3007"}},
+          {1028, {"#3078", "200"}},
+          {1029, {"#3034", "#3035"}},
+          {1030, {"#3036", "#3037"}},
+          {1031, {k104BitKey, "********************"}},
+          {1034, {k104BitKey}},
+          {1037, {k104BitKey}},
+          {1040, {k104BitKey}}}},
+        {"Passphrase",
+         "",
+         CPassphraseDlg::kTemplate,
+         {{1072, {"#3080", "#3081"}}, {1073, {"sixteen letters!"}}, {1074, {k104BitKey}}, {1075, {"4"}}}},
+        {"Advanced", "", CAdvancedDlg::kTemplate, {}},
+        {"Properties", "", CPropertiesDlg::kTemplate, {}},
+        {"About", "", CAboutDlg::kTemplate, {{1067, {"#1003"}}}},
+        {"Notice", "", CNoAdapterDlg::kTemplate, {}},
+    };
+    std::vector<LayoutCase> cases;
+    for (const auto& [language, library] : std::vector<std::pair<std::string, std::string>>{
+             {"English", "kivres.so"}, {"German", "de/kivres.so"}}) {
+        for (LayoutCase c : templates) {
+            c.name = language + "_" + c.name;
+            c.library = library;
+            cases.push_back(std::move(c));
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, ProfileDialogLayoutTest, ::testing::ValuesIn(AllLayouts()),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 } // namespace

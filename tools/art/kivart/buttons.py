@@ -50,12 +50,26 @@ def _chevron(c, cx, cy, down, colour, half=3.5):
     c.paint(c.stroke([(cx - half, cy - dy), (cx, cy + dy), (cx + half, cy - dy)], 1.6), colour)
 
 
-def more_less(more, state):
+# The details button's words by language: the neutral library's, and each further language's,
+# whose library carries its own pair of pictures.
+WORDS = {"en": ("More", "Less"), "de": ("Mehr", "Weniger")}
+
+
+def _caption_size(words, width):
+    """The largest size up to 11 at which both words, with the chevron, keep 4 pixels each side."""
+    size = 11
+    while size > 7 and max(9 + 5 + Canvas.text_width(word, size) for word in words) > width - 8:
+        size -= 1
+    return size
+
+
+def more_less(more, state, language="en"):
     w, h = MORE_SIZE
     _, _, _, content, caption, shift = LOOK[state]
     c, shape = _body(w, h, state)
-    word = "More" if more else "Less"
-    size = 11
+    words = WORDS[language]
+    word = words[0] if more else words[1]
+    size = _caption_size(words, w)
     text_width = Canvas.text_width(word, size)
     total = 9 + 5 + text_width
     x = round((w - total) / 2) + shift
@@ -107,3 +121,17 @@ for _set, _meaning, _draw in (
         BUTTONS[_set + _state] = ("button-%s-%s" % (_set.lower(), _state.lower()),
                                   "%s, %s" % (_meaning, STATE_NAMES[_state]),
                                   lambda d=_draw, s=_state: d(s))
+
+# The details button in each further language: resource name: (file stem, meaning, drawing); the
+# files go to that language's folder.
+DETAILS_BUTTONS = {}
+for _language in WORDS:
+    if _language == "en":
+        continue
+    DETAILS_BUTTONS[_language] = {}
+    for _set, _more in (("MORE", True), ("LESS", False)):
+        for _state in STATES:
+            DETAILS_BUTTONS[_language][_set + _state] = (
+                "button-%s-%s" % (_set.lower(), _state.lower()),
+                "details button: %s, %s" % (_set.lower(), STATE_NAMES[_state]),
+                lambda m=_more, s=_state, l=_language: more_less(m, s, l))

@@ -1,0 +1,172 @@
+// Kiv for a German user: started under LANG=de_DE.UTF-8, with that locale generated for the C
+// library, the program takes its German resource library, and a screen reader reads the main
+// window's controls by their German names. The numbers keep their decimal point although the
+// German locale writes a comma. The test leaves a screenshot of the window
+// (main-window-de.png in its working folder), which docs/ keeps.
+//
+// Runs on a private X server (run_e2e.sh) and a session bus of its own (dbus-run-session), where
+// the accessibility bus starts on demand.
+//
+// Arguments: the folder of the built programs (kiv, kivctl) and the source folder.
+
+#include "E2eSupport.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+
+struct Named
+{
+    std::string role;
+    std::string name;
+};
+
+// What a screen reader finds in Kiv's window titled `title`; empty while there is none.
+std::vector<Named> accessibleNames(const std::string& title)
+{
+    std::vector<Named> found;
+    std::istringstream lines(run("/usr/bin/python3 '" + (g_sources / "tests/e2e/atspi_names.py").string() +
+                                 "' kiv '" + title + "' 2>/dev/null"));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t tab = line.find('\t');
+        if (tab != std::string::npos) {
+            found.push_back(Named{line.substr(0, tab), line.substr(tab + 1)});
+        }
+    }
+    return found;
+}
+
+bool has(const std::vector<Named>& objects, const std::string& role, const std::regex& name)
+{
+    return std::any_of(objects.begin(), objects.end(),
+                       [&](const Named& o) { return o.role == role && std::regex_match(o.name, name); });
+}
+
+class GermanEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (run("/usr/bin/python3 -c 'import gi; gi.require_version(\"Atspi\", \"2.0\")' 2>/dev/null && echo "
+                "ok") != "ok\n") {
+            GTEST_SKIP()
+                << "AT-SPI is missing here (Debian packages at-spi2-core, python3-gi, gir1.2-atspi-2.0)";
+        }
+        m_root = fs::temp_directory_path() / ("kiv-e2e-de-" + std::to_string(::getpid()));
+        prepareFolders(m_root);
+        ::unsetenv("QT_QPA_PLATFORM");
+
+        // The machine has the German locale's source but no compiled locale: this test compiles
+        // its own, so that the C library and Qt really run in German, decimal comma included.
+        const fs::path locales = m_root / "locales";
+        fs::create_directories(locales);
+        run("localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' >/dev/null 2>&1");
+        ASSERT_TRUE(fs::exists(locales / "de_DE.UTF-8" / "LC_NUMERIC")) << "localedef made no German locale";
+        ::setenv("LOCPATH", locales.c_str(), 1);
+        ::setenv("LANG", "de_DE.UTF-8", 1);
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANGUAGE"}) {
+            ::unsetenv(name);
+        }
+        // Qt makes its windows readable when a screen reader asks; this makes it do so always.
+        ::setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+
+        m_trayHost = std::make_unique<Process>(
+            std::vector<std::string>{toolPath("trayer"), "--edge", "bottom", "--align", "right",
+                                     "--widthtype", "request", "--height", "24"});
+    }
+
+    void TearDown() override
+    {
+        m_kiv.reset();
+        m_trayHost.reset();
+        for (const char* name : {"LOCPATH", "LANG", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"}) {
+            ::unsetenv(name);
+        }
+        if (!m_root.empty()) {
+            fs::remove_all(m_root);
+        }
+    }
+
+    int kivctl(const char* command)
+    {
+        Process ctl({(g_binaries / "kivctl").string(), command});
+        return ctl.wait(10s).value_or(-1);
+    }
+
+    fs::path m_root;
+    std::unique_ptr<Process> m_trayHost;
+    std::unique_ptr<Process> m_kiv;
+};
+
+TEST_F(GermanEndToEnd, TheMainWindowSpeaksGermanAndKeepsTheDecimalPoint)
+{
+    m_kiv = std::make_unique<Process>(std::vector<std::string>{(g_binaries / "kiv").string()},
+                                      m_root / "kiv.log");
+
+    // Once the office is connected, the details show its rates.
+    static const std::regex rate(R"(\d+[.,]\d Mbit/s)");
+    std::vector<Named> objects;
+    ASSERT_TRUE(eventually(
+        [&] {
+            objects = accessibleNames("Kiv");
+            return has(objects, "label", rate);
+        },
+        30s))
+        << "the window showed no connection; " << objects.size() << " objects were readable";
+
+    for (const char* button : {"Aktualisieren", "Profil anlegen", "Eigenschaften", "Neu", "Bearbeiten",
+                               "Löschen", "OK", "Abbrechen", "Übernehmen"}) {
+        EXPECT_TRUE(has(objects, "push button", std::regex(button))) << button;
+    }
+    EXPECT_TRUE(
+        has(objects, "check box", std::regex("Den WLAN-Dienst des Desktops den Adapter verwalten lassen")));
+    for (const char* label : {"Datenrate:", "Authentifizierung:", "Bytes empfangen:"}) {
+        EXPECT_TRUE(has(objects, "label", std::regex(label))) << label;
+    }
+    for (const char* english : {"Refresh", "Cancel", "Apply", "Edit", "Delete"}) {
+        EXPECT_FALSE(has(objects, "push button", std::regex(english))) << english << " is still English";
+    }
+    EXPECT_TRUE(has(objects, "label", std::regex(R"(\d+\.\d Mbit/s)"))) << "a rate with a decimal point";
+    EXPECT_FALSE(has(objects, "label", std::regex(R"(\d+,\d+ .*)"))) << "a number with the locale's comma";
+
+    // The screenshot of the window as it is now.
+    const std::string id = run("xdotool search --onlyvisible --name '^Kiv$' 2>/dev/null | head -1");
+    ASSERT_FALSE(id.empty()) << "no window titled Kiv";
+    std::istringstream geometry(run("xdotool getwindowgeometry --shell " + id));
+    std::map<std::string, int> values;
+    for (std::string line; std::getline(geometry, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos && line.substr(0, equals) != "SCREEN") {
+            values[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
+        }
+    }
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, values["X"], values["Y"], values["WIDTH"], values["HEIGHT"])
+                            .toImage();
+    EXPECT_TRUE(shot.save("main-window-de.png"));
+
+    EXPECT_EQ(kivctl("exit"), 0);
+    EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runTests(argc, argv, "xcb");
+}
