@@ -119,7 +119,8 @@ TEST_F(GermanEndToEnd, TheMainWindowSpeaksGermanAndKeepsTheDecimalPoint)
                                       m_root / "kiv.log");
 
     // Once the office is connected, the details show its rates.
-    static const std::regex rate(R"(\d+[.,]\d Mbit/s)");
+    // A value is read with its label ("Datenrate: 54.0 Mbit/s").
+    static const std::regex rate(R"((.*: )?\d+[.,]\d Mbit/s)");
     std::vector<Named> objects;
     ASSERT_TRUE(eventually(
         [&] {
@@ -141,8 +142,8 @@ TEST_F(GermanEndToEnd, TheMainWindowSpeaksGermanAndKeepsTheDecimalPoint)
     for (const char* english : {"Refresh", "Cancel", "Apply", "Edit", "Delete"}) {
         EXPECT_FALSE(has(objects, "push button", std::regex(english))) << english << " is still English";
     }
-    EXPECT_TRUE(has(objects, "label", std::regex(R"(\d+\.\d Mbit/s)"))) << "a rate with a decimal point";
-    EXPECT_FALSE(has(objects, "label", std::regex(R"(\d+,\d+ .*)"))) << "a number with the locale's comma";
+    EXPECT_TRUE(has(objects, "label", std::regex(R"((.*: )?\d+\.\d Mbit/s)"))) << "a rate with a decimal point";
+    EXPECT_FALSE(has(objects, "label", std::regex(R"((.*: )?\d+,\d+ .*)"))) << "a number with the locale's comma";
 
     // The screenshot of the window as it is now.
     const std::string id = run("xdotool search --onlyvisible --name '^Kiv$' 2>/dev/null | head -1");
