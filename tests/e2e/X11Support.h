@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -82,6 +83,46 @@ inline std::optional<XWindow> trayIcon()
 inline bool isViewable(const std::string& id)
 {
     return run("xwininfo -id " + id + " 2>/dev/null").find("Map State: IsViewable") != std::string::npos;
+}
+
+// The tray host (trayer, a panel at the bottom right), once its panel shows; null when it does not.
+inline std::unique_ptr<Process> startTrayHost()
+{
+    auto host = std::make_unique<Process>(std::vector<std::string>{toolPath("trayer"), "--edge", "bottom",
+                                                                   "--align", "right", "--widthtype",
+                                                                   "request", "--height", "24"});
+    return eventually([] { return panel().has_value(); }) ? std::move(host) : nullptr;
+}
+
+// A window manager (openbox), once it has taken the screen; null when it does not.
+inline std::unique_ptr<Process> startWindowManager()
+{
+    auto manager = std::make_unique<Process>(std::vector<std::string>{toolPath("openbox")});
+    return eventually([] {
+        return run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
+    })
+               ? std::move(manager)
+               : nullptr;
+}
+
+// Opens the tray icon's menu with a right click; whether it showed.
+inline bool openTrayMenu()
+{
+    const auto icon = trayIcon();
+    if (!icon) {
+        return false;
+    }
+    run("xdotool mousemove --sync " + std::to_string(icon->x + icon->width / 2) + " " +
+        std::to_string(icon->y + icon->height / 2) + " click 3");
+    return eventually(
+        [] {
+            return findWindow([](const XWindow& w) {
+                       return w.instance == "kiv" && w.height > 60 && w.width < 400 && w.name != "Kiv" &&
+                              isViewable(w.id);
+                   })
+                .has_value();
+        },
+        5s);
 }
 
 // The main window (its title is "Kiv"), while it is shown.

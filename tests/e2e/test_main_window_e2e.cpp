@@ -36,10 +36,8 @@ protected:
         prepareFolders(m_root);
         ::unsetenv("QT_QPA_PLATFORM");
 
-        m_trayHost = std::make_unique<Process>(
-            std::vector<std::string>{toolPath("trayer"), "--edge", "bottom", "--align", "right",
-                                     "--widthtype", "request", "--height", "24"});
-        ASSERT_TRUE(eventually([] { return panel().has_value(); })) << "the tray host did not start";
+        m_trayHost = startTrayHost();
+        ASSERT_TRUE(m_trayHost) << "the tray host did not start";
     }
 
     void TearDown() override
@@ -101,17 +99,7 @@ TEST_F(MainWindowEndToEnd, TrayWindowRadioExitAndRestart)
     EXPECT_FALSE(contains(grab(window.x, window.y, 160, 100), signal0.convertToFormat(QImage::Format_RGB32)));
 
     // The icon's menu switches the radio off: its second item.
-    run("xdotool mousemove --sync " + centre + " click 3");
-    ASSERT_TRUE(eventually(
-        [] {
-            return findWindow([](const XWindow& w) {
-                       return w.instance == "kiv" && w.height > 60 && w.width < 400 && w.name != "Kiv" &&
-                              isViewable(w.id);
-                   })
-                .has_value();
-        },
-        5s))
-        << "the menu did not open";
+    ASSERT_TRUE(openTrayMenu()) << "the menu did not open";
     run("xdotool key Down Down Return");
     EXPECT_TRUE(eventually([] { return trayPicture() == "radio-off"; }))
         << "the icon shows " << trayPicture();
@@ -249,10 +237,8 @@ TEST_F(MainWindowEndToEnd, ListsShowTheScanAndTheAdaptersProfilesAndSortByAClick
 // not one grown by the frame.
 TEST_F(MainWindowEndToEnd, RestartUnderAWindowManagerKeepsTheWindowsSize)
 {
-    m_windowManager = std::make_unique<Process>(std::vector<std::string>{toolPath("openbox")});
-    ASSERT_TRUE(eventually([] {
-        return run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
-    })) << "the window manager did not start";
+    m_windowManager = startWindowManager();
+    ASSERT_TRUE(m_windowManager) << "the window manager did not start";
     auto framedWindow = [] {
         const auto w = mainWindow();
         const bool framed = w && run("xprop -id " + w->id + " _NET_FRAME_EXTENTS 2>/dev/null").find(" = ") !=

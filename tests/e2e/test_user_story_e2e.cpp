@@ -210,15 +210,10 @@ protected:
         m_root = fs::temp_directory_path() / ("kiv-story-" + std::to_string(::getpid()));
         prepareFolders(m_root, false);
         ::unsetenv("QT_QPA_PLATFORM");
-        m_windowManager = std::make_unique<Process>(std::vector<std::string>{toolPath("openbox")});
-        ASSERT_TRUE(eventually([] {
-            return run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-                   std::string::npos;
-        })) << "the window manager did not start";
-        m_trayHost = std::make_unique<Process>(
-            std::vector<std::string>{toolPath("trayer"), "--edge", "bottom", "--align", "right",
-                                     "--widthtype", "request", "--height", "24"});
-        ASSERT_TRUE(eventually([] { return panel().has_value(); })) << "the tray host did not start";
+        m_windowManager = startWindowManager();
+        ASSERT_TRUE(m_windowManager) << "the window manager did not start";
+        m_trayHost = startTrayHost();
+        ASSERT_TRUE(m_trayHost) << "the tray host did not start";
     }
 
     void TearDown() override
@@ -486,20 +481,7 @@ TEST_F(UserStoryEndToEnd, PropertiesListBothNetworksAccessPointsAndAboutShowsThe
     keys("Escape");
     ASSERT_TRUE(gone(properties->window.id));
 
-    const auto icon = trayIcon();
-    ASSERT_TRUE(icon);
-    run("xdotool mousemove --sync " + std::to_string(icon->x + icon->width / 2) + " " +
-        std::to_string(icon->y + icon->height / 2) + " click 3");
-    ASSERT_TRUE(eventually(
-        [] {
-            return findWindow([](const XWindow& w) {
-                       return w.instance == "kiv" && w.height > 60 && w.width < 400 && w.name != "Kiv" &&
-                              isViewable(w.id);
-                   })
-                .has_value();
-        },
-        5s))
-        << "the menu did not open";
+    ASSERT_TRUE(openTrayMenu()) << "the menu did not open";
     keys("Down Down Down Return");
     auto about = waitForDialog("About Kiv", kAboutWidth, kAboutHeight);
     ASSERT_TRUE(about) << "the tray menu's About did not open the about box";
@@ -521,17 +503,7 @@ TEST_F(UserStoryEndToEnd, PropertiesListBothNetworksAccessPointsAndAboutShowsThe
               std::string::npos);
     ASSERT_NE(qalsim("show").find("00:0a:1b:2c:3d:4f"), std::string::npos);
 
-    run("xdotool mousemove --sync " + std::to_string(icon->x + icon->width / 2) + " " +
-        std::to_string(icon->y + icon->height / 2) + " click 3");
-    ASSERT_TRUE(eventually(
-        [] {
-            return findWindow([](const XWindow& w) {
-                       return w.instance == "kiv" && w.height > 60 && w.width < 400 && w.name != "Kiv" &&
-                              isViewable(w.id);
-                   })
-                .has_value();
-        },
-        5s));
+    ASSERT_TRUE(openTrayMenu()) << "the menu did not open";
     keys("Down Down Down Return");
     about = waitForDialog("About Kiv", kAboutWidth, kAboutHeight);
     ASSERT_TRUE(about);
