@@ -255,8 +255,8 @@ inline void rememberProfiles()
 
 // Makes `root` the home of every Kiv and kivctl that the test starts: settings, state, cache,
 // runtime and machine folders of its own, the default scenario, and an adapter that remembers two
-// profiles, as after an earlier use of Kiv.
-inline void prepareFolders(const fs::path& root)
+// profiles, as after an earlier use of Kiv (with `rememberedProfiles`), or none, as at a first use.
+inline void prepareFolders(const fs::path& root, bool rememberedProfiles = true)
 {
     fs::remove_all(root);
     for (const char* folder : {"config", "state", "cache", "home", "machine", "run"}) {
@@ -273,9 +273,11 @@ inline void prepareFolders(const fs::path& root)
     ::unsetenv("QALSIM_SCENARIO"); // the default scenario
     // This test's own copy of the adapter library only writes the adapter's memory; it
     // answers no qalsim commands.
-    ::setenv("QALSIM_CONTROL", "off", 1);
-    rememberProfiles();
-    ::unsetenv("QALSIM_CONTROL");
+    if (rememberedProfiles) {
+        ::setenv("QALSIM_CONTROL", "off", 1);
+        rememberProfiles();
+        ::unsetenv("QALSIM_CONTROL");
+    }
 }
 
 // ---- The test program --------------------------------------------------------------------------------

@@ -93,6 +93,48 @@ QImage grab(int x, int y, int width, int height)
         .convertToFormat(QImage::Format_RGB32);
 }
 
+// The tray host (trayer, a panel at the bottom right), once its panel shows; null when it does not.
+std::unique_ptr<Process> startTrayHost()
+{
+    auto host = std::make_unique<Process>(std::vector<std::string>{toolPath("trayer"), "--edge", "bottom",
+                                                                   "--align", "right", "--widthtype",
+                                                                   "request", "--height", "24"});
+    return eventually([] { return panel().has_value(); }) ? std::move(host) : nullptr;
+}
+
+// A window manager (openbox), once it has taken the screen; null when it does not.
+std::unique_ptr<Process> startWindowManager()
+{
+    auto manager = std::make_unique<Process>(std::vector<std::string>{toolPath("openbox")});
+    return eventually([] {
+        return run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
+    })
+               ? std::move(manager)
+               : nullptr;
+}
+
+// Opens the tray icon's menu with a right click; whether it showed.
+bool openTrayMenu()
+{
+    const auto icon = trayIcon();
+    if (!icon) {
+        return false;
+    }
+    run("xdotool mousemove --sync " + std::to_string(icon->x + icon->width / 2) + " " +
+        std::to_string(icon->y + icon->height / 2) + " click 3");
+    return eventually(
+        [] {
+            return findWindow([](const XWindow& w) {
+                       return w.instance == "kiv" && w.height > 60 && w.width < 400 && w.name != "Kiv" &&
+                              isViewable(w.id);
+                   })
+                .has_value();
+        },
+        5s);
+}
+
+
+
 // ---- What the pictures show ---------------------------------------------------------------------
 
 // Which tray picture the icon shows now: each one drawn at the icon's size over the panel's
@@ -209,10 +251,8 @@ void DesktopTest::SetUp()
     prepareFolders(m_root);
     ::unsetenv("QT_QPA_PLATFORM");
 
-    m_trayHost = std::make_unique<Process>(std::vector<std::string>{toolPath("trayer"), "--edge", "bottom",
-                                                                    "--align", "right", "--widthtype",
-                                                                    "request", "--height", "24"});
-    ASSERT_TRUE(eventually([] { return panel().has_value(); })) << "the tray host did not start";
+    m_trayHost = startTrayHost();
+    ASSERT_TRUE(m_trayHost) << "the tray host did not start";
 }
 
 void DesktopTest::TearDown()
@@ -237,10 +277,8 @@ int DesktopTest::kivctl(const char* command)
 
 void DesktopTest::startWindowManager()
 {
-    m_windowManager = std::make_unique<Process>(std::vector<std::string>{toolPath("openbox")});
-    ASSERT_TRUE(eventually([] {
-        return run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
-    })) << "the window manager did not start";
+    m_windowManager = e2e::startWindowManager();
+    ASSERT_TRUE(m_windowManager) << "the window manager did not start";
 }
 
 int runDesktopTests(int argc, char** argv)

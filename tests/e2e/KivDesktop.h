@@ -41,6 +41,12 @@ std::optional<XWindow> findWindow(const std::function<bool(const XWindow&)>& mat
 std::optional<XWindow> panel();
 std::optional<XWindow> trayIcon();
 bool isViewable(const std::string& id);
+// The tray host (trayer, a panel at the bottom right) once its panel shows, and a window manager
+// (openbox) once it has taken the screen; null when they do not.
+std::unique_ptr<Process> startTrayHost();
+std::unique_ptr<Process> startWindowManager();
+// Opens the tray icon's menu with a right click; whether it showed.
+bool openTrayMenu();
 // The main window (its title is "Kiv"), while it is shown; and whether it exists at all.
 std::optional<XWindow> mainWindow();
 bool mainWindowExists();
