@@ -9,7 +9,7 @@
 //
 // Arguments: the folder of the built programs (kiv, kivctl) and the source folder.
 
-#include "E2eSupport.h"
+#include "KivDesktop.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -30,47 +30,23 @@ namespace {
 
 using namespace e2e;
 
-struct Named
+bool has(const std::vector<AccessibleObject>& objects, const std::string& role, const std::regex& name)
 {
-    std::string role;
-    std::string name;
-};
-
-// What a screen reader finds in Kiv's window titled `title`; empty while there is none.
-std::vector<Named> accessibleNames(const std::string& title)
-{
-    std::vector<Named> found;
-    std::istringstream lines(run("/usr/bin/python3 '" + (g_sources / "tests/e2e/atspi_names.py").string() +
-                                 "' kiv '" + title + "' 2>/dev/null"));
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t tab = line.find('\t');
-        if (tab != std::string::npos) {
-            found.push_back(Named{line.substr(0, tab), line.substr(tab + 1)});
-        }
-    }
-    return found;
+    return std::any_of(objects.begin(), objects.end(), [&](const AccessibleObject& o) {
+        return o.role == role && std::regex_match(o.name, name);
+    });
 }
 
-bool has(const std::vector<Named>& objects, const std::string& role, const std::regex& name)
-{
-    return std::any_of(objects.begin(), objects.end(),
-                       [&](const Named& o) { return o.role == role && std::regex_match(o.name, name); });
-}
-
-class GermanEndToEnd : public ::testing::Test
+class GermanEndToEnd : public DesktopTest
 {
 protected:
     void SetUp() override
     {
-        if (run("/usr/bin/python3 -c 'import gi; gi.require_version(\"Atspi\", \"2.0\")' 2>/dev/null && echo "
-                "ok") != "ok\n") {
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
+        if (!startAccessibilityBus()) {
             GTEST_SKIP()
                 << "AT-SPI is missing here (Debian packages at-spi2-core, python3-gi, gir1.2-atspi-2.0)";
         }
-        m_root = fs::temp_directory_path() / ("kiv-e2e-de-" + std::to_string(::getpid()));
-        prepareFolders(m_root);
-        ::unsetenv("QT_QPA_PLATFORM");
-
         // The machine has the German locale's source but no compiled locale: this test compiles
         // its own, so that the C library and Qt really run in German, decimal comma included.
         const fs::path locales = m_root / "locales";
@@ -84,47 +60,29 @@ protected:
         }
         // Qt makes its windows readable when a screen reader asks; this makes it do so always.
         ::setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
-
-        m_trayHost = std::make_unique<Process>(
-            std::vector<std::string>{toolPath("trayer"), "--edge", "bottom", "--align", "right",
-                                     "--widthtype", "request", "--height", "24"});
     }
 
     void TearDown() override
     {
         m_kiv.reset();
-        m_trayHost.reset();
         for (const char* name : {"LOCPATH", "LANG", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"}) {
             ::unsetenv(name);
         }
-        if (!m_root.empty()) {
-            fs::remove_all(m_root);
-        }
+        DesktopTest::TearDown();
     }
-
-    int kivctl(const char* command)
-    {
-        Process ctl({(g_binaries / "kivctl").string(), command});
-        return ctl.wait(10s).value_or(-1);
-    }
-
-    fs::path m_root;
-    std::unique_ptr<Process> m_trayHost;
-    std::unique_ptr<Process> m_kiv;
 };
 
 TEST_F(GermanEndToEnd, TheMainWindowSpeaksGermanAndKeepsTheDecimalPoint)
 {
-    m_kiv = std::make_unique<Process>(std::vector<std::string>{(g_binaries / "kiv").string()},
-                                      m_root / "kiv.log");
+    startKiv();
 
     // Once the office is connected, the details show its rates.
     // A value is read with its label ("Datenrate: 54.0 Mbit/s").
     static const std::regex rate(R"((.*: )?\d+[.,]\d Mbit/s)");
-    std::vector<Named> objects;
+    std::vector<AccessibleObject> objects;
     ASSERT_TRUE(eventually(
         [&] {
-            objects = accessibleNames("Kiv");
+            objects = accessibleObjects("Kiv").value_or(std::vector<AccessibleObject>{});
             return has(objects, "label", rate);
         },
         30s))
@@ -142,8 +100,10 @@ TEST_F(GermanEndToEnd, TheMainWindowSpeaksGermanAndKeepsTheDecimalPoint)
     for (const char* english : {"Refresh", "Cancel", "Apply", "Edit", "Delete"}) {
         EXPECT_FALSE(has(objects, "push button", std::regex(english))) << english << " is still English";
     }
-    EXPECT_TRUE(has(objects, "label", std::regex(R"((.*: )?\d+\.\d Mbit/s)"))) << "a rate with a decimal point";
-    EXPECT_FALSE(has(objects, "label", std::regex(R"((.*: )?\d+,\d+ .*)"))) << "a number with the locale's comma";
+    EXPECT_TRUE(has(objects, "label", std::regex(R"((.*: )?\d+\.\d Mbit/s)")))
+        << "a rate with a decimal point";
+    EXPECT_FALSE(has(objects, "label", std::regex(R"((.*: )?\d+,\d+ .*)")))
+        << "a number with the locale's comma";
 
     // The screenshot of the window as it is now.
     const std::string id = run("xdotool search --onlyvisible --name '^Kiv$' 2>/dev/null | head -1");
@@ -169,5 +129,5 @@ TEST_F(GermanEndToEnd, TheMainWindowSpeaksGermanAndKeepsTheDecimalPoint)
 
 int main(int argc, char** argv)
 {
-    return runTests(argc, argv, "xcb");
+    return runDesktopTests(argc, argv);
 }
