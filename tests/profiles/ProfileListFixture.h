@@ -98,6 +98,15 @@ inline CProfile MakeProfile(const std::string& name, std::int32_t wepMode = 0, s
     return profile;
 }
 
+// A WEP profile "wep" whose key 1 is typed as 0123456789 and chosen as the default key.
+inline CProfile WepProfileWithKey1()
+{
+    CProfile wep = MakeProfile("wep", 1);
+    wep.SetKey(0, false, WEP_KEY_TYPED, "0123456789");
+    wep.SetDefaultKeyIndex(0);
+    return wep;
+}
+
 class ProfileListTest : public ::testing::Test
 {
 protected:
@@ -126,6 +135,20 @@ protected:
                                  static_cast<std::uint32_t>(profiles.size())),
                   eQALAPI_STATUS_SUCCESS);
         ASSERT_EQ(qalSimClearCalls(), eQALAPI_STATUS_SUCCESS);
+    }
+
+    // Record `index` of the adapter's profile list (a default record when there is none).
+    QALAPI_PROFILE AdapterRecord(std::size_t index)
+    {
+        std::uint32_t count = 0;
+        if (qalGetProfiles(m_adapter, nullptr, &count) != eQALAPI_STATUS_INVALID_OUTPUT_BUFFER_SIZE ||
+            index >= count) {
+            ADD_FAILURE() << "the adapter has no profile " << index;
+            return {};
+        }
+        std::vector<std::uint8_t> records(count * QALAPI_PROFILE::kSize);
+        EXPECT_EQ(qalGetProfiles(m_adapter, records.data(), &count), eQALAPI_STATUS_SUCCESS);
+        return QALAPI_PROFILE::FromBytes(records.data() + index * QALAPI_PROFILE::kSize);
     }
 
     // The adapter's profile names, in its order.

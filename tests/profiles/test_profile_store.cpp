@@ -266,10 +266,7 @@ TEST_F(ProfileStoreTest, SaveIfModifiedWritesOnlyAfterAChange)
 TEST_F(ProfileStoreTest, EveryRowsKeyEditsAreCommittedBeforeTheLibraryAnswers)
 {
     Loaded({"alpha"});
-    CProfile wep = MakeProfile("wep", 1);
-    wep.SetKey(0, false, WEP_KEY_TYPED, "0123456789");
-    wep.SetDefaultKeyIndex(0);
-    m_store.AddOrUpdate(wep, false);
+    m_store.AddOrUpdate(WepProfileWithKey1(), false);
 
     const std::int32_t refusal = eQALAPI_STATUS_PROFILES_NOT_UNIQUE;
     ASSERT_EQ(qalSimScriptStatuses("qalSetProfiles", &refusal, 1), eQALAPI_STATUS_SUCCESS);
@@ -284,10 +281,7 @@ TEST_F(ProfileStoreTest, EveryRowsKeyEditsAreCommittedBeforeTheLibraryAnswers)
     EXPECT_TRUE(m_store.IsModified());
 
     m_store.Save();
-    std::uint32_t count = 2;
-    std::vector<std::uint8_t> records(2 * QALAPI_PROFILE::kSize);
-    ASSERT_EQ(qalGetProfiles(m_adapter, records.data(), &count), eQALAPI_STATUS_SUCCESS);
-    const QALAPI_PROFILE stored = QALAPI_PROFILE::FromBytes(records.data());
+    const QALAPI_PROFILE stored = AdapterRecord(0);
     EXPECT_STREQ(stored.ProfileName, "wep");
     EXPECT_EQ(stored.KeyUpdate.KeyPresent[0], 1) << "the adapter holds the typed key";
 }
@@ -295,10 +289,7 @@ TEST_F(ProfileStoreTest, EveryRowsKeyEditsAreCommittedBeforeTheLibraryAnswers)
 TEST_F(ProfileStoreTest, AKeyOfAFailedWriteReachesTheAdapterAfterTheProfileIsEditedAgain)
 {
     Loaded({"alpha"});
-    CProfile wep = MakeProfile("wep", 1);
-    wep.SetKey(0, false, WEP_KEY_TYPED, "0123456789");
-    wep.SetDefaultKeyIndex(0);
-    m_store.AddOrUpdate(wep, false);
+    m_store.AddOrUpdate(WepProfileWithKey1(), false);
     const std::int32_t refusal = eQALAPI_STATUS_NO_ADAPTER;
     const std::vector<std::int32_t> gone(11, refusal);
     ASSERT_EQ(qalSimScriptStatuses("qalSetProfiles", gone.data(), static_cast<std::uint32_t>(gone.size())),
@@ -316,10 +307,7 @@ TEST_F(ProfileStoreTest, AKeyOfAFailedWriteReachesTheAdapterAfterTheProfileIsEdi
     m_store.AddOrUpdate(again, false);
     m_store.Save();
 
-    std::uint32_t count = 2;
-    std::vector<std::uint8_t> records(2 * QALAPI_PROFILE::kSize);
-    ASSERT_EQ(qalGetProfiles(m_adapter, records.data(), &count), eQALAPI_STATUS_SUCCESS);
-    const QALAPI_PROFILE stored = QALAPI_PROFILE::FromBytes(records.data());
+    const QALAPI_PROFILE stored = AdapterRecord(0);
     EXPECT_STREQ(stored.ProfileName, "wep");
     EXPECT_EQ(stored.KeyUpdate.KeyPresent[0], 1) << "the key typed before the failed write was lost";
 }
