@@ -40,10 +40,13 @@ int dispatchDepth()
 
 LRESULT dispatchToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    std::shared_ptr<WindowRecord> record = findWindow(hwnd);
-    if (!record)
-        return 0;
-    WNDPROC proc = record->proc.load();
+    // The record is not needed once the procedure is known: the window may end inside it.
+    WNDPROC proc = nullptr;
+    if (const WindowRecord* own = ownWindowRecord(hwnd)) {
+        proc = own->proc.load();
+    } else if (const std::shared_ptr<WindowRecord> record = findWindow(hwnd)) {
+        proc = record->proc.load();
+    }
     if (!proc)
         return 0;
     CurrentMessage saved = t_current;

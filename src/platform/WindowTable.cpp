@@ -18,6 +18,18 @@ namespace {
 
 const char* const kHandleProperty = "kivHwnd";
 
+// The windows of this thread, by slot of the window table. Each record is also in the table, so
+// the index is only a short cut; it changes only with this thread's own windows. Once the thread
+// has ended its thread-local objects (static destructors of the main thread may still look for
+// windows afterwards) every look-up takes the table's way.
+thread_local bool t_ownWindowsGone = false;
+struct OwnWindows
+{
+    std::vector<std::shared_ptr<WindowRecord>> bySlot;
+    ~OwnWindows() { t_ownWindowsGone = true; }
+};
+thread_local OwnWindows t_ownWindows;
+
 int g_argc = 1;
 char g_arg0[] = "kiv";
 char* g_argv[] = {g_arg0, nullptr};
@@ -30,8 +42,57 @@ WindowTable& windowTable()
     return *table;
 }
 
+HWND addWindow(const std::shared_ptr<WindowRecord>& record)
+{
+    const HWND hwnd = windowTable().add(record);
+    record->hwnd = hwnd;
+    if (!t_ownWindowsGone) {
+        std::vector<std::shared_ptr<WindowRecord>>& own = t_ownWindows.bySlot;
+        const std::size_t slot = WindowTable::slotIndex(hwnd);
+        if (slot >= own.size())
+            own.resize(slot + 1);
+        own[slot] = record;
+    }
+    return hwnd;
+}
+
+void removeWindow(HWND hwnd)
+{
+    if (!t_ownWindowsGone) {
+        std::vector<std::shared_ptr<WindowRecord>>& own = t_ownWindows.bySlot;
+        const std::size_t slot = WindowTable::slotIndex(hwnd);
+        if (slot < own.size() && own[slot] && own[slot]->hwnd == hwnd)
+            own[slot].reset();
+    }
+    windowTable().remove(hwnd);
+}
+
+namespace {
+
+const std::shared_ptr<WindowRecord>* ownEntry(HWND hwnd)
+{
+    if (t_ownWindowsGone)
+        return nullptr;
+    const std::vector<std::shared_ptr<WindowRecord>>& own = t_ownWindows.bySlot;
+    const std::size_t slot = WindowTable::slotIndex(hwnd);
+    if (slot >= own.size())
+        return nullptr;
+    const std::shared_ptr<WindowRecord>& entry = own[slot];
+    return entry && entry->hwnd == hwnd ? &entry : nullptr;
+}
+
+} // namespace
+
+WindowRecord* ownWindowRecord(HWND hwnd)
+{
+    const std::shared_ptr<WindowRecord>* entry = ownEntry(hwnd);
+    return entry ? entry->get() : nullptr;
+}
+
 std::shared_ptr<WindowRecord> findWindow(HWND hwnd, bool setError)
 {
+    if (const std::shared_ptr<WindowRecord>* entry = ownEntry(hwnd))
+        return *entry;
     std::shared_ptr<WindowRecord> record = hwnd ? windowTable().find(hwnd) : nullptr;
     if (!record && setError)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -40,12 +101,11 @@ std::shared_ptr<WindowRecord> findWindow(HWND hwnd, bool setError)
 
 std::shared_ptr<WindowRecord> findOwnWindow(HWND hwnd)
 {
-    std::shared_ptr<WindowRecord> record = findWindow(hwnd);
-    if (record && record->thread != std::this_thread::get_id()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    return record;
+    if (const std::shared_ptr<WindowRecord>* entry = ownEntry(hwnd))
+        return *entry;
+    // Another thread's window, or none at all.
+    SetLastError(findWindow(hwnd, false) ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
 }
 
 bool isGuiThread()
