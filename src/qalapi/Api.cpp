@@ -355,7 +355,14 @@ int32_t qalParseInfoElts(const uint8_t* bssRecord, char* name, uint32_t nameSize
                          uint32_t* countB, char* country, uint32_t* countryChar, uint8_t* triplets,
                          uint32_t capacityTriplets, uint32_t* countTriplets)
 {
-    // A pure function of its arguments: it needs no adapter and does not start the simulator.
+    // A pure function of its arguments: it needs no adapter and does not start the simulator. It
+    // runs once per access point of every scan, so while nothing records or scripts calls it is
+    // the parser and nothing else (which throws nothing).
+    Library& library = Library::instance();
+    if (!library.log().enabled() && !library.script().any())
+        return qalsim::parseInfoElements(bssRecord, name, nameSize, text, textSize, flag6, flag7, flag8,
+                                         ratesA, capacityA, countA, ratesB, capacityB, countB, country,
+                                         countryChar, triplets, capacityTriplets, countTriplets);
     return guarded(
         "qalParseInfoElts",
         {isSet(bssRecord), isSet(name), nameSize, isSet(text), textSize, isSet(flag6), isSet(flag7),
