@@ -120,7 +120,6 @@ QtListFloor::~QtListFloor()
 void QtListFloor::Show(std::vector<QtListRow> rows)
 {
     m_model->Replace(std::move(rows));
-    m_view->repaint();
 }
 
 int QtListFloor::RowCount() const

@@ -32,7 +32,7 @@ public:
     QtListFloor(const QtListFloor&) = delete;
     QtListFloor& operator=(const QtListFloor&) = delete;
 
-    // Replaces the rows, sorts them by name (letter case ignored) and paints the view.
+    // Replaces the rows and sorts them by name (letter case ignored); the event loop paints them.
     void Show(std::vector<QtListRow> rows);
     int RowCount() const;
 

@@ -4,8 +4,9 @@
 // the library's own element parser) goes through the monitor callback, which decodes every access
 // point and posts one scan notification; the window's handler puts every entry into the network
 // list (AddOrUpdateNetwork, with its current and profile flags), sorts once, and the list is
-// painted. The list is shown on Qt's offscreen display, whose windows paint into pictures in
-// memory: every figure paints its list once, at once (repaint), as a shown window would.
+// painted. The lists are shown on Qt's offscreen display, whose windows paint into pictures in
+// memory, and every figure ends when the event loop has nothing left to do: the list has been
+// painted the way a shown window is, by the event loop, once everything it asked for is done.
 //
 // The control floor: the same networks, already decoded, inserted once as rows into the same list
 // control, sorted once and painted.
@@ -20,8 +21,8 @@
 //   scan_<n>_repeat           a scan over the rows of the previous one (the timer's), likewise
 //   scan_<n>_callback         the repeat scan's part on the library's thread: the monitor
 //                             callback decoding every access point and posting the notification
-//   scan_<n>_handler          the repeat scan's part on the user-interface thread (handler and
-//                             paint)
+//   scan_<n>_handler          the repeat scan's handler on the user-interface thread (without
+//                             the paint that follows it)
 //   scan_<n>_sort_each_update the repeat scan when every update sorts the list (50 and 500 only)
 //   scan_first_growth, scan_repeat_growth
 //                             the exponent k of t(n) - t(50) ~ n^k fitted between 500 and 5000:
@@ -44,6 +45,7 @@
 #include "platform/Resources.h"
 #include "platform/WinApp.h"
 
+#include <QAbstractEventDispatcher>
 #include <QWidget>
 
 #include <algorithm>
@@ -103,12 +105,9 @@ public:
                 deferral->Finish();
             }
         }
-        Paint();
         m_handlerMs = millisecondsSince(start);
         return 0;
     }
-
-    void Paint() { widgetFromHandle(m_networks.GetListCtrl().m_hWnd)->repaint(); }
 
     DECLARE_MESSAGE_MAP()
 };
@@ -176,6 +175,17 @@ std::vector<std::vector<CBssEntry>> decodedNetworks(const std::vector<std::uint8
     return networks;
 }
 
+// Runs the event loop until it has nothing left to do: our posted messages, Qt's posted events,
+// the views' delayed layouts and the paints they ask for.
+void settle()
+{
+    AfxPumpMessages();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0;
+         round < 20 && dispatcher != nullptr && dispatcher->processEvents(QEventLoop::AllEvents); ++round) {
+    }
+}
+
 struct Figures
 {
     double floor = 0, qtFloor = 0, first = 0, repeat = 0, callback = 0, handler = 0, sortEach = 0;
@@ -219,14 +229,14 @@ Figures measure(CScanHost& host, QtListFloor& qtFloor, int n, int repetitions)
         const Clock::time_point start = Clock::now();
         MonitorCallback(1, 0, host.m_hWnd, buffer.data(), static_cast<std::uint32_t>(buffer.size()));
         callbackMs = millisecondsSince(start);
-        AfxPumpMessages();
+        settle();
     };
 
     Figures f;
     std::vector<double> floor, qt, first, repeat, callback, handler, sortEach;
     for (int r = 0; r < repetitions; ++r) {
         host.m_networks.RemoveAllNetworks();
-        AfxPumpMessages();
+        settle();
         Clock::time_point start = Clock::now();
         {
             CKivListCtrl::CSortDeferral deferral(list);
@@ -241,16 +251,18 @@ Figures measure(CScanHost& host, QtListFloor& qtFloor, int n, int repetitions)
             }
             deferral.Finish();
         }
-        host.Paint();
+        settle();
         floor.push_back(millisecondsSince(start));
 
         qtFloor.Show({});
+        settle();
         start = Clock::now();
         qtFloor.Show(qtRows(networks));
+        settle();
         qt.push_back(millisecondsSince(start));
 
         host.m_networks.RemoveAllNetworks();
-        AfxPumpMessages();
+        settle();
         start = Clock::now();
         runScan();
         first.push_back(millisecondsSince(start));

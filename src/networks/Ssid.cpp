@@ -4,7 +4,10 @@
 
 IMPLEMENT_DYNAMIC(CSsid, CObject)
 
-CSsid::CSsid(const CBssEntry& entry) : m_entries{entry} {}
+CSsid::CSsid(const CBssEntry& entry)
+{
+    m_entries.push_back(entry); // one copy: a braced list would copy the entry twice
+}
 
 CSsid& CSsid::operator=(const CSsid& other)
 {

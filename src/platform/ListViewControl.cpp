@@ -121,6 +121,7 @@ LRESULT insertItem(ListViewWidget& list, const LVITEM* item)
     if (!item || item->iSubItem != 0)
         return -1;
     auto row = std::make_shared<ListRow>();
+    row->cells.reserve(static_cast<std::size_t>(std::max(1, list.listModel()->columns())));
     ListCell& cell = row->cellForWrite(0);
     cell.image = (item->mask & LVIF_IMAGE) ? item->iImage : 0;
     if (item->mask & LVIF_TEXT)
@@ -286,7 +287,11 @@ LRESULT headerNotify(ListViewWidget& list, WPARAM wParam, LPARAM lParam)
 
 LRESULT listViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    std::shared_ptr<WindowRecord> rec = findWindow(hwnd);
+    // A window procedure runs on its window's thread, where the record is found without a lock.
+    std::shared_ptr<WindowRecord> owner;
+    const WindowRecord* rec = ownWindowRecord(hwnd);
+    if (!rec && (owner = findWindow(hwnd)))
+        rec = owner.get();
     if (!rec)
         return 0;
     auto* list = dynamic_cast<ListViewWidget*>(rec->widget.data());

@@ -19,16 +19,24 @@ namespace {
 const char* const kHandleProperty = "kivHwnd";
 
 // The windows of this thread, by slot of the window table. Each record is also in the table, so
-// the index is only a short cut; it changes only with this thread's own windows. Once the thread
-// has ended its thread-local objects (static destructors of the main thread may still look for
-// windows afterwards) every look-up takes the table's way.
+// the index is only a short cut; it changes only with this thread's own windows. The pointer is a
+// plain thread-local (read without any guard on every message); the object behind it is made with
+// the thread's first window and goes when the thread ends, after which (static destructors of
+// the main thread may still look for windows) every look-up takes the table's way.
+using OwnWindows = std::vector<std::shared_ptr<WindowRecord>>;
+thread_local OwnWindows* t_ownWindows = nullptr;
 thread_local bool t_ownWindowsGone = false;
-struct OwnWindows
+struct OwnWindowsKeeper
 {
-    std::vector<std::shared_ptr<WindowRecord>> bySlot;
-    ~OwnWindows() { t_ownWindowsGone = true; }
+    bool armed = false;
+    ~OwnWindowsKeeper()
+    {
+        delete t_ownWindows;
+        t_ownWindows = nullptr;
+        t_ownWindowsGone = true;
+    }
 };
-thread_local OwnWindows t_ownWindows;
+thread_local OwnWindowsKeeper t_ownWindowsKeeper;
 
 int g_argc = 1;
 char g_arg0[] = "kiv";
@@ -46,23 +54,25 @@ HWND addWindow(const std::shared_ptr<WindowRecord>& record)
 {
     const HWND hwnd = windowTable().add(record);
     record->hwnd = hwnd;
-    if (!t_ownWindowsGone) {
-        std::vector<std::shared_ptr<WindowRecord>>& own = t_ownWindows.bySlot;
+    if (!t_ownWindows && !t_ownWindowsGone) {
+        t_ownWindowsKeeper.armed = true; // its destructor runs at the thread's end from now on
+        t_ownWindows = new OwnWindows;
+    }
+    if (t_ownWindows) {
         const std::size_t slot = WindowTable::slotIndex(hwnd);
-        if (slot >= own.size())
-            own.resize(slot + 1);
-        own[slot] = record;
+        if (slot >= t_ownWindows->size())
+            t_ownWindows->resize(slot + 1);
+        (*t_ownWindows)[slot] = record;
     }
     return hwnd;
 }
 
 void removeWindow(HWND hwnd)
 {
-    if (!t_ownWindowsGone) {
-        std::vector<std::shared_ptr<WindowRecord>>& own = t_ownWindows.bySlot;
+    if (t_ownWindows) {
         const std::size_t slot = WindowTable::slotIndex(hwnd);
-        if (slot < own.size() && own[slot] && own[slot]->hwnd == hwnd)
-            own[slot].reset();
+        if (slot < t_ownWindows->size() && (*t_ownWindows)[slot] && (*t_ownWindows)[slot]->hwnd == hwnd)
+            (*t_ownWindows)[slot].reset();
     }
     windowTable().remove(hwnd);
 }
@@ -71,13 +81,11 @@ namespace {
 
 const std::shared_ptr<WindowRecord>* ownEntry(HWND hwnd)
 {
-    if (t_ownWindowsGone)
-        return nullptr;
-    const std::vector<std::shared_ptr<WindowRecord>>& own = t_ownWindows.bySlot;
+    const OwnWindows* own = t_ownWindows;
     const std::size_t slot = WindowTable::slotIndex(hwnd);
-    if (slot >= own.size())
+    if (!own || slot >= own->size())
         return nullptr;
-    const std::shared_ptr<WindowRecord>& entry = own[slot];
+    const std::shared_ptr<WindowRecord>& entry = (*own)[slot];
     return entry && entry->hwnd == hwnd ? &entry : nullptr;
 }
 
