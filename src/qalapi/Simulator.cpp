@@ -72,7 +72,12 @@ void Simulator::load(const Scenario& scenario, uint64_t nowMs)
 
 uint64_t Simulator::nextDue() const
 {
-    uint64_t due = m_nextTick;
+    return std::min(m_nextTick, nextReportDue());
+}
+
+uint64_t Simulator::nextReportDue() const
+{
+    uint64_t due = std::numeric_limits<uint64_t>::max();
     if (m_nextEvent < m_scenario.events.size())
         due = std::min(due, m_eventBase + m_scenario.events[m_nextEvent].atMs);
     for (const PendingScan& s : m_scans)

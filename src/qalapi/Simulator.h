@@ -51,6 +51,10 @@ public:
     uint64_t now() const { return m_now; }
     // When the next thing is due (a scan, a timed event, the next tick).
     uint64_t nextDue() const;
+    // When the next thing is due that the program hears of without asking: a scan's result or a
+    // timed event; UINT64_MAX while none is. The ticks between change only what calls read, and
+    // every call catches up first, so no thread needs to wake for them.
+    uint64_t nextReportDue() const;
 
     const Scenario& scenario() const { return m_scenario; }
     const AdapterInfo& adapter() const { return m_scenario.adapter; }
