@@ -56,6 +56,7 @@ public:
     // every call catches up first, so no thread needs to wake for them.
     uint64_t nextReportDue() const;
 
+    // The scenario as loaded, but for its access points: those are the environment's.
     const Scenario& scenario() const { return m_scenario; }
     const AdapterInfo& adapter() const { return m_scenario.adapter; }
 
