@@ -363,6 +363,8 @@ void CKivListCtrl::SortByColumn(int position, bool keepDirection)
         m_sortPosition = position;
     }
 
+    // The column kind is found once for the whole sort rather than once per comparison.
+    m_comparedKind = KindAtPosition(m_sortPosition);
     SortItems(&CKivListCtrl::CompareItems, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -383,7 +385,7 @@ int CKivListCtrl::CompareItems(LPARAM first, LPARAM second, LPARAM list)
     const auto* a = reinterpret_cast<const CKivListCtrlItem*>(first);
     const auto* b = reinterpret_cast<const CKivListCtrlItem*>(second);
     int order = 0;
-    switch (self->KindAtPosition(self->m_sortPosition)) {
+    switch (self->m_comparedKind) {
     case kName:
         order = compareNames(a->m_name, b->m_name);
         break;

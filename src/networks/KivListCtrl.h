@@ -171,6 +171,7 @@ private:
     bool m_channelAllowed = false;
     bool m_featureAllowed = false;
 
+    int m_comparedKind = kName; // the kind of the sorted column, while a sort runs
     int m_sortDeferrals = 0;
     bool m_sortWanted = false; // a sort waits for the last deferral to close
 };

@@ -294,7 +294,11 @@ LRESULT listViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         rec = owner.get();
     if (!rec)
         return 0;
-    auto* list = dynamic_cast<ListViewWidget*>(rec->widget.data());
+    // This class's windows are made by createListView; others (a subclassed procedure called
+    // for another window) are checked. (The class is registered by the time a window calls.)
+    static const WindowClass* const listViewClass = findWindowClass(WC_LISTVIEW);
+    auto* list = rec->windowClass == listViewClass ? static_cast<ListViewWidget*>(rec->widget.data())
+                                                   : dynamic_cast<ListViewWidget*>(rec->widget.data());
     if (!list)
         return DefWindowProc(hwnd, message, wParam, lParam);
     list->applyStyle(rec->style.load());
