@@ -151,6 +151,8 @@ private:
     void WriteCell(int row, int subItem, int kind, const CKivListCtrlItem& item);
     // Inserts the item's row at `position` and fills it (InsertItem without the ownership).
     void InsertRow(CKivListCtrlItem* item, int position);
+    // UpdateItem for the item's row `row`, known already.
+    void UpdateItemAt(int row, CKivListCtrlItem* item);
     // Moves the row `from` to `to` (an index of the list without it) and selects it.
     void MoveRow(int from, int to);
     void ToggleColumn(int kind);
