@@ -343,12 +343,12 @@ int main(int argc, char** argv)
     if (argc > 1) {
         for (int i = 1; i < argc; ++i) {
             const int n = std::max(1, std::atoi(argv[i]));
-            printFigures(n, measure(host, qtFloor, n, n >= 5000 ? 3 : 9));
+            printFigures(n, measure(host, qtFloor, n, n >= 5000 ? 7 : 15));
         }
     } else {
         const Figures f50 = measure(host, qtFloor, 50, 31);
-        const Figures f500 = measure(host, qtFloor, 500, 9);
-        const Figures f5000 = measure(host, qtFloor, 5000, 3);
+        const Figures f500 = measure(host, qtFloor, 500, 15);
+        const Figures f5000 = measure(host, qtFloor, 5000, 7);
         printFigures(50, f50);
         printFigures(500, f500);
         printFigures(5000, f5000);
