@@ -61,46 +61,72 @@ inline long stop(pid_t pid)
     return usage.ru_maxrss;
 }
 
-// A private X server, started with -displayfd so that it picks a free display itself.
-class XServer
+// A server process that tells where it can be reached on a file descriptor it is given (the
+// word "{fd}" in its arguments stands for the descriptor's number); ended when this goes.
+class AnnouncingServer
 {
 public:
-    bool start()
+    // Starts it, its standard error thrown away, and reads its first line (within 10 s); false
+    // when it did not start or said nothing.
+    bool start(std::vector<std::string> argv)
     {
         int fds[2];
         if (::pipe(fds) != 0)
             return false;
+        for (std::string& a : argv) {
+            if (const std::size_t at = a.find("{fd}"); at != std::string::npos)
+                a.replace(at, 4, std::to_string(fds[1]));
+        }
         m_pid = ::fork();
         if (m_pid == 0) {
             ::close(fds[0]);
             if (std::freopen("/dev/null", "w", stderr) == nullptr)
                 ::_exit(126);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten",
-                     "tcp", static_cast<char*>(nullptr));
+            std::vector<char*> args;
+            for (std::string& a : argv)
+                args.push_back(a.data());
+            args.push_back(nullptr);
+            ::execvp(args[0], args.data());
             ::_exit(127);
         }
         ::close(fds[1]);
-        char buffer[32] = {};
+        char buffer[512] = {};
         pollfd wait{fds[0], POLLIN, 0};
         const bool ready = ::poll(&wait, 1, 10000) == 1 && ::read(fds[0], buffer, sizeof buffer - 1) > 0;
         ::close(fds[0]);
-        if (!ready)
-            return false;
-        m_display = ":" + std::to_string(std::atoi(buffer));
-        return true;
+        m_line = ready ? std::string(buffer, std::strcspn(buffer, "\n")) : std::string();
+        return !m_line.empty();
     }
-    ~XServer()
+    ~AnnouncingServer()
     {
         if (m_pid > 0) {
             ::kill(m_pid, SIGTERM);
             ::waitpid(m_pid, nullptr, 0);
         }
     }
-    const std::string& display() const { return m_display; }
+    const std::string& line() const { return m_line; }
 
 private:
     pid_t m_pid = -1;
+    std::string m_line;
+};
+
+// A private X server, started with -displayfd so that it picks a free display itself.
+class XServer
+{
+public:
+    bool start()
+    {
+        if (!m_server.start(
+                {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}))
+            return false;
+        m_display = ":" + std::to_string(std::atoi(m_server.line().c_str()));
+        return true;
+    }
+    const std::string& display() const { return m_display; }
+
+private:
+    AnnouncingServer m_server;
     std::string m_display;
 };
 
@@ -245,41 +271,11 @@ private:
 class SessionBus
 {
 public:
-    bool start()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(fds[0]);
-            if (std::freopen("/dev/null", "w", stderr) == nullptr)
-                ::_exit(126);
-            const std::string print = "--print-address=" + std::to_string(fds[1]);
-            ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", print.c_str(),
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        char buffer[512] = {};
-        pollfd wait{fds[0], POLLIN, 0};
-        const bool ready = ::poll(&wait, 1, 10000) == 1 && ::read(fds[0], buffer, sizeof buffer - 1) > 0;
-        ::close(fds[0]);
-        m_address = ready ? std::string(buffer, std::strcspn(buffer, "\n")) : std::string();
-        return !m_address.empty();
-    }
-    ~SessionBus()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const std::string& address() const { return m_address; }
+    bool start() { return m_server.start({"dbus-daemon", "--session", "--nofork", "--print-address={fd}"}); }
+    const std::string& address() const { return m_server.line(); }
 
 private:
-    pid_t m_pid = -1;
-    std::string m_address;
+    AnnouncingServer m_server;
 };
 
 // The desktop the programs start on: the private X server, its watcher, a session bus and a tray

@@ -27,6 +27,21 @@ protected:
     }
     void TearDown() override { qalSimReset(); }
 
+    // A monitor that hears scan results, on a scenario of one access point whose scans take 5 ms.
+    uint32_t openQuickScans(Recorder& recorder)
+    {
+        uint32_t monitor = 0;
+        EXPECT_EQ(qalOpenMonitorCallback(m_adapter, &Recorder::monitor, &recorder, &monitor),
+                  eQALAPI_STATUS_SUCCESS);
+        const uint32_t codes[] = {QAL_NOTIFY_SCAN};
+        EXPECT_EQ(qalRegisterMonitorNotification(monitor, codes, 1), eQALAPI_STATUS_SUCCESS);
+        EXPECT_EQ(qalSimLoadScenarioText(R"({"adapter": {"scanDelayMs": 5}, "accessPoints": [
+                     {"bssid": "02:00:00:00:00:01", "ssid": "Quick", "channel": 1}]})",
+                                         nullptr, 0),
+                  eQALAPI_STATUS_SUCCESS);
+        return monitor;
+    }
+
     uint32_t m_adapter = 0;
 };
 
@@ -200,15 +215,7 @@ TEST_F(QalThreads, ACallbackMayCloseItsOwnHandle)
 TEST_F(QalThreads, ScansAnswerInRealTimeOnTheirOwn)
 {
     Recorder events;
-    uint32_t monitor = 0;
-    ASSERT_EQ(qalOpenMonitorCallback(m_adapter, &Recorder::monitor, &events, &monitor),
-              eQALAPI_STATUS_SUCCESS);
-    const uint32_t codes[] = {QAL_NOTIFY_SCAN};
-    ASSERT_EQ(qalRegisterMonitorNotification(monitor, codes, 1), eQALAPI_STATUS_SUCCESS);
-    ASSERT_EQ(qalSimLoadScenarioText(R"({"adapter": {"scanDelayMs": 5}, "accessPoints": [
-                 {"bssid": "02:00:00:00:00:01", "ssid": "Quick", "channel": 1}]})",
-                                     nullptr, 0),
-              eQALAPI_STATUS_SUCCESS);
+    const uint32_t monitor = openQuickScans(events);
     ASSERT_EQ(qalSimSetClock(QALSIM_CLOCK_REAL), eQALAPI_STATUS_SUCCESS);
     ASSERT_EQ(qaltest::scan(monitor), eQALAPI_STATUS_SUCCESS);
     events.waitFor(1); // no advance, no delivery call: the library's own threads do it
@@ -235,15 +242,7 @@ TEST_F(QalThreads, AnIdleLibraryWakesForWhatComesIn)
         return false;
     };
     Recorder scans;
-    uint32_t monitor = 0;
-    ASSERT_EQ(qalOpenMonitorCallback(m_adapter, &Recorder::monitor, &scans, &monitor),
-              eQALAPI_STATUS_SUCCESS);
-    const uint32_t codes[] = {QAL_NOTIFY_SCAN};
-    ASSERT_EQ(qalRegisterMonitorNotification(monitor, codes, 1), eQALAPI_STATUS_SUCCESS);
-    ASSERT_EQ(qalSimLoadScenarioText(R"({"adapter": {"scanDelayMs": 5}, "accessPoints": [
-                 {"bssid": "02:00:00:00:00:01", "ssid": "Quick", "channel": 1}]})",
-                                     nullptr, 0),
-              eQALAPI_STATUS_SUCCESS);
+    const uint32_t monitor = openQuickScans(scans);
     Recorder devices;
     uint32_t deviceMonitor = 0;
     ASSERT_EQ(qalOpenDeviceMonitorCallback(0, &Recorder::device, &devices, &deviceMonitor),
