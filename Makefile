@@ -2,6 +2,7 @@
 #   make run    build, then start Kiv on the simulated adapter (default scenario)
 #   make test   build a normal and a sanitizer configuration and run every test in both
 #   make bench  build optimised and print every benchmark figure
+#   make deb    build, then the Debian package build/kiv_<version>_<arch>.deb
 # Each target first installs the Debian packages of tools/packages.txt that are missing.
 
 JOBS ?= $(shell nproc)
@@ -9,7 +10,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 
-.PHONY: all deps build run test test-normal test-asan bench format clean
+.PHONY: all deps build run test test-normal test-asan bench deb format clean
 
 all: build
 
@@ -49,6 +50,9 @@ $(BENCH_BUILD)/build.ninja:
 bench: deps $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@tools/run-benchmarks.sh $(BENCH_BUILD)
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 format:
 	git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i

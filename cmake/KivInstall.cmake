@@ -1,6 +1,7 @@
 # What an installed Kiv holds. The program, its tools and every library it loads go into one
 # folder, lib/kiv, as in the build's bin folder: the program finds its resource library, the
-# shell's pictures and its help file beside itself, and the adapter library through $ORIGIN.
+# shell's pictures, its help file and the machine settings (registry/) beside itself, and the
+# adapter library through $ORIGIN.
 # bin gets links to the three commands; share gets the desktop entry, the icon theme's icons and
 # the scenario files of the simulated adapter.
 #
@@ -13,6 +14,7 @@ install(TARGETS kiv kivctl qalsim RUNTIME DESTINATION ${KIV_INSTALL_DIR})
 install(TARGETS qalapi LIBRARY DESTINATION ${KIV_INSTALL_DIR})
 install(TARGETS kivres shell32 LIBRARY DESTINATION ${KIV_INSTALL_DIR})
 install(FILES ${CMAKE_BINARY_DIR}/bin/kiv.chm DESTINATION ${KIV_INSTALL_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/data/registry/HKEY_LOCAL_MACHINE.reg DESTINATION ${KIV_INSTALL_DIR}/registry)
 
 foreach(command kiv kivctl qalsim)
     install(CODE "

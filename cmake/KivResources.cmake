@@ -1,7 +1,8 @@
 # Resource modules, compiled from a resource source (.krc) by kivrc.
 #
-#   kiv_resource_module(<target> SOURCE <file.krc> [APPLICATION] [OUTPUT_NAME <name>])
+#   kiv_resource_module(<target> SOURCE <file.krc>... [APPLICATION] [OUTPUT_NAME <name>])
 #
+# Several sources make one table; each names its pictures relative to its own folder.
 # Without APPLICATION: a shared object <name>.so (no "lib" prefix; <target> by default) in the
 # build's bin folder, which LoadLibrary finds by plain name and whose only export is its resource
 # table. With APPLICATION: an object library holding the executable's own small table; linking it
@@ -13,11 +14,15 @@ if(NOT TARGET kivrc)
 endif()
 
 function(kiv_resource_module target)
-    cmake_parse_arguments(ARG "APPLICATION" "SOURCE;OUTPUT_NAME" "" ${ARGN})
+    cmake_parse_arguments(ARG "APPLICATION" "OUTPUT_NAME" "SOURCE" ${ARGN})
     if(NOT ARG_SOURCE)
         message(FATAL_ERROR "kiv_resource_module(${target}): SOURCE is required")
     endif()
-    get_filename_component(source ${ARG_SOURCE} ABSOLUTE)
+    set(sources)
+    foreach(file ${ARG_SOURCE})
+        get_filename_component(source ${file} ABSOLUTE)
+        list(APPEND sources ${source})
+    endforeach()
     set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
     set(mode)
     if(ARG_APPLICATION)
@@ -25,8 +30,8 @@ function(kiv_resource_module target)
     endif()
     add_custom_command(
         OUTPUT ${generated}
-        COMMAND kivrc ${mode} --output ${generated} --depfile ${generated}.d ${source}
-        DEPENDS kivrc ${source}
+        COMMAND kivrc ${mode} --output ${generated} --depfile ${generated}.d ${sources}
+        DEPENDS kivrc ${sources}
         DEPFILE ${generated}.d
         COMMENT "Compiling resources ${ARG_SOURCE}"
         VERBATIM)

@@ -29,6 +29,7 @@ function(kiv_library name kind)
 endfunction()
 
 # kiv_test(NAME SOURCES... LIBS... [ENV...]): a GoogleTest program whose cases CTest lists one by one.
+# Every test program links the platform's test seams and probes (kiv_platform_testing).
 # Widgets run on Qt's offscreen platform; no test needs a display unless it starts its own. The
 # adapter library runs without a state file, control socket or scenario of the user's, so that a
 # test never reads or changes what a real Kiv on this machine keeps.
@@ -36,12 +37,38 @@ function(kiv_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE kiv_warnings ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(TARGET kiv_platform_testing)
+        target_link_libraries(${name} PRIVATE kiv_platform_testing)
+    endif()
     # Helpers that tests of more than one layer use live in tests/support.
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
     # The environment comes through env(1) as the tests' launcher, so that it holds for the
     # discovery run too and reaches every case whole (a list-valued ENVIRONMENT property does
     # not survive test discovery).
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-        "/usr/bin/env;QT_QPA_PLATFORM=offscreen;QALSIM_STATE_FILE=;QALSIM_CONTROL=off;QALSIM_SCENARIO=;KIV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
+        "/usr/bin/env;QT_QPA_PLATFORM=offscreen;QALAPI_BACKEND=sim;QALSIM_STATE_FILE=;QALSIM_CONTROL=off;QALSIM_SCENARIO=;KIV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# kiv_fuzz_test(NAME TEST <test name> SOURCES... [LIBS...] CORPUS <folder> [DICT <file>] [RUNS n]):
+# a libFuzzer target (clang sanitizer builds with KIV_FUZZ only) and a short run of it over its
+# committed seeds as a test. New inputs that the run finds go to the build folder, never into the
+# seeds.
+function(kiv_fuzz_test name)
+    cmake_parse_arguments(ARG "" "TEST;CORPUS;DICT;RUNS" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_RUNS)
+        set(ARG_RUNS 20000)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE kiv_warnings ${ARG_LIBS})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set(found ${CMAKE_CURRENT_BINARY_DIR}/fuzz-found-${name})
+    file(MAKE_DIRECTORY ${found})
+    set(dictionary)
+    if(ARG_DICT)
+        set(dictionary -dict=${ARG_DICT})
+    endif()
+    add_test(NAME ${ARG_TEST}
+             COMMAND ${name} -runs=${ARG_RUNS} -max_total_time=20 -max_len=8192 ${dictionary} ${found} ${ARG_CORPUS})
 endfunction()

@@ -1,13 +1,16 @@
 #include "app/Kiv2App.h"
 
+#include "adapter/NotifyMessages.h"
 #include "app/KivError.h"
 #include "app/Win32Error.h"
+#include "platform/ControlEndpoint.h"
 #include "platform/HtmlHelp.h"
 #include "platform/LastError.h"
 #include "platform/Messages.h"
 #include "platform/Modules.h"
 #include "platform/Mutex.h"
 #include "platform/Resources.h"
+#include "platform/ShellIcon.h"
 #include "platform/Wnd.h"
 #include "ui/main/KivDlg.h"
 
@@ -80,7 +83,12 @@ BOOL CKiv2App::InitInstance()
         return FALSE;
     }
     // Another instance runs: this one ends at once, without a word and without disturbing it.
+    // Without a tray, though, the running one has no icon by which its hidden window could be
+    // found again: this start is the user's way back to it and shows it, as `kivctl show` does.
     if (!CheckSingleInstance()) {
+        if (!IsTrayHostPresent()) {
+            PostToControlEndpoint(WM_NFY_SHOW);
+        }
         return FALSE;
     }
     LoadResourceLibrary(kResourceLibraryName);

@@ -22,7 +22,7 @@ std::string loadTemplate(UINT messageId)
 
 } // namespace
 
-kiv_error::kiv_error(UINT messageId, ...) : std::domain_error("")
+kiv_error::kiv_error(UINT messageId, ...) : std::domain_error(""), m_nMessageId(messageId)
 {
     const std::string templ = loadTemplate(messageId);
     if (templ.empty()) {

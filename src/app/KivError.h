@@ -16,7 +16,10 @@ public:
     explicit kiv_error(UINT messageId, ...);
 
     const char* what() const noexcept override { return m_text.c_str(); }
+    // The message the text was composed from, so that a fatal exit can name it.
+    UINT messageId() const { return m_nMessageId; }
 
 private:
     std::string m_text;
+    UINT m_nMessageId = 0;
 };

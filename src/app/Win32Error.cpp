@@ -26,6 +26,7 @@ std::string win32ErrorText(DWORD code)
 win32_error::win32_error(long code) : std::runtime_error("")
 {
     const DWORD resolved = code == -1 ? GetLastError() : static_cast<DWORD>(code);
+    m_code = resolved;
     m_text = win32ErrorText(resolved);
     if (code != 0 && code != -1) {
         throw win32_error(*this);

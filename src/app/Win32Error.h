@@ -23,9 +23,13 @@ public:
     static void check(BOOL result);
 
     const char* what() const noexcept override { return m_text.c_str(); }
+    // The code the text describes (-1 resolved to the last error), so that a fatal exit can
+    // name it.
+    DWORD code() const { return m_code; }
 
 private:
     std::string m_text;
+    DWORD m_code = 0;
 };
 
 // The text for an error code: the system's English message, line break included, or

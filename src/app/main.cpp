@@ -1,7 +1,9 @@
 // The process entry: the allocation-failure handler and the top-level policy around the
-// application object. Whatever escapes the application ends the run silently with exit code 127;
-// the texts of the system's errors are descriptions, never shown to the user.
+// application object. Whatever escapes the application ends the run with exit code 127; the
+// texts of the system's errors are descriptions, never shown to the user, so every fatal exit
+// says what ended it in one line on standard error.
 
+#include "app/FatalExit.h"
 #include "app/Kiv2App.h"
 #include "app/NewHandlerScope.h"
 #include "platform/Exceptions.h"
@@ -19,6 +21,7 @@ CKiv2App theApp;
 int runApplication(int argc, char** argv)
 {
     if (!AfxWinInit(argc, argv) || !theApp.InitApplication()) {
+        ReportFatalExit("the window toolkit did not start", kExitStartFailed);
         return kExitStartFailed;
     }
     if (theApp.InitInstance()) {
@@ -41,8 +44,10 @@ int main(int argc, char** argv)
     try {
         exitCode = runApplication(argc, argv);
     } catch (CException* e) {
+        ReportFatalExit(*e, exitCode);
         e->Delete();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ReportFatalExit(e, exitCode);
     }
     AfxWinTerm();
     return exitCode;

@@ -2,9 +2,13 @@
 
 #include "app/Win32Error.h"
 #include "networks/KivListCtrl.h"
+#include "networks/ListImages.h"
 #include "platform/Exceptions.h"
+#include "platform/ListViewApi.h"
 #include "platform/Resources.h"
+#include "platform/Window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -34,7 +38,12 @@ void CKivListColumn::Insert()
     LVCOLUMN column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM | LVCF_ORDER;
     column.fmt = m_format;
-    column.cx = m_width;
+    // The width was chosen for the original platform's dialog font; ours is wider. A title that
+    // still would not fit (with the sort arrow beside it, in a sortable list) widens the column.
+    const HWND list = m_owner->GetSafeHwnd();
+    const HBITMAP arrow = m_owner->IsSortable() ? CListImages::Shared().GetAscendingArrow() : nullptr;
+    column.cx = std::max(ScaleDialogPixelsX(::GetParent(list), m_width),
+                         GetListHeaderTitleWidth(list, m_title, arrow));
     column.pszText = m_title;
     column.iSubItem = m_number;
     column.iOrder = m_number;

@@ -14,7 +14,9 @@ class CKivListColumn
 {
 public:
     // `titleId` is the resource text of the title; `format` LVCFMT_LEFT or LVCFMT_CENTER;
-    // `width` in pixels; `number` is the column's sub-item number and order value.
+    // `width` in pixels of the original platform's dialog font, scaled to the list's dialog when
+    // the column is inserted (ScaleDialogPixelsX) and widened to fit the title when it is still
+    // too narrow; `number` is the column's sub-item number and order value.
     CKivListColumn(CKivListCtrl* owner, int position, bool visible, UINT titleId, int format, int width,
                    int number);
     CKivListColumn(const CKivListColumn&) = delete;

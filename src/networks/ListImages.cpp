@@ -3,6 +3,7 @@
 #include "app/Win32Error.h"
 #include "platform/BitmapApi.h"
 #include "platform/Exceptions.h"
+#include "platform/ImageListApi.h"
 #include "platform/LastError.h"
 #include "platform/Modules.h"
 #include "platform/Resources.h"
@@ -15,6 +16,7 @@ constexpr unsigned kOverlayIcons[7] = {133, 135, 136, 164, 165, 166, 167};
 constexpr unsigned kShellAscendingArrow = 133;
 constexpr unsigned kShellDescendingArrow = 134;
 constexpr COLORREF kMaskColour = RGB(0, 255, 255);
+constexpr unsigned kDescriptionBase = 3000;
 
 // An icon of the resource module at the list's size. An icon file carries several sizes; asking
 // for 16 × 16 picks the sharp one instead of a scaled copy of the large one.
@@ -28,6 +30,15 @@ HICON loadIcon(unsigned id)
     return icon;
 }
 
+// What a picture shows, in words, for a screen reader that reads a list cell holding only the
+// picture: resource text 3000 + the picture's own identifier, when the library has it.
+void describe(CImageList& list, int index, unsigned id)
+{
+    if (const auto text = LoadStringText(AfxGetResourceHandle(), kDescriptionBase + id)) {
+        ImageList_SetImageDescription(list.GetSafeHandle(), index, text->c_str());
+    }
+}
+
 int addIcon(CImageList& list, unsigned id)
 {
     HICON icon = loadIcon(id);
@@ -37,6 +48,7 @@ int addIcon(CImageList& list, unsigned id)
     if (index == -1) {
         throw vekutils::win32_error(static_cast<long>(error));
     }
+    describe(list, index, id);
     return index;
 }
 
@@ -52,6 +64,7 @@ int addBitmap(CImageList& list, unsigned id)
     if (index == -1) {
         throw vekutils::win32_error(-1);
     }
+    describe(list, index, id);
     return index;
 }
 

@@ -73,6 +73,19 @@ CSsid CNetworkList::GetSelectedNetwork() const
     return row != nullptr ? row->GetNetwork() : CSsid();
 }
 
+std::vector<CSsid> CNetworkList::GetSelectedNetworks() const
+{
+    std::vector<CSsid> networks;
+    for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row != -1;
+         row = m_list.GetNextItem(row, LVNI_SELECTED)) {
+        const std::shared_ptr<CKivListCtrlItem> item = m_list.GetItemAt(row);
+        if (const CSsidItem* network = DYNAMIC_DOWNCAST(CSsidItem, item.get())) {
+            networks.push_back(network->GetNetwork());
+        }
+    }
+    return networks;
+}
+
 void CNetworkList::RemoveAllNetworks()
 {
     m_list.DeleteAllItems();

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class CProfile;
 class CWnd;
@@ -57,6 +58,8 @@ public:
     void ClearCurrentNetwork();
     // A copy of the first selected row's network; an empty network when no row is selected.
     CSsid GetSelectedNetwork() const;
+    // Copies of the networks of every selected row, top row first.
+    std::vector<CSsid> GetSelectedNetworks() const;
     // Empties the list; the rows' networks live on with whoever still holds them.
     void RemoveAllNetworks();
     // Looks for a network with an access point that the profile accepts (its network name, and

@@ -20,3 +20,19 @@ void CComboBox::GetLBText(int index, std::string& text) const
     GetLBText(index, buffer.data());
     text.assign(buffer.data());
 }
+
+int CComboBox::FindItemData(std::uintptr_t data) const
+{
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i)
+        if (GetItemData(i) == data)
+            return i;
+    return static_cast<int>(CB_ERR);
+}
+
+int CComboBox::SelectItemData(std::uintptr_t data)
+{
+    const int index = FindItemData(data);
+    SetCurSel(index);
+    return index;
+}

@@ -44,8 +44,8 @@ void DDX_Text(CDataExchange* dx, int id, std::string& value)
     HWND control = dx->PrepareEditCtrl(id);
     if (dx->m_bSaveAndValidate)
         value = ::GetWindowTextString(control);
-    else
-        ::SetWindowText(control, value.c_str());
+    else if (::GetWindowTextString(control) != value)
+        ::SetWindowText(control, value.c_str()); // an unchanged field keeps its caret and selection
 }
 
 namespace {

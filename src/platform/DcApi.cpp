@@ -276,6 +276,17 @@ HGDIOBJ GetStockObject(int index)
     return asGdi(stockBrush(index));
 }
 
+BOOL LPtoDP(HDC dc, POINT* points, int count)
+{
+    if (!findDc(dc))
+        return FALSE;
+    if (count < 0 || (count > 0 && !points)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 int GetDeviceCaps(HDC dc, int index)
 {
     std::shared_ptr<DcObject> d = findDc(dc);

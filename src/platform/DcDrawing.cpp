@@ -168,3 +168,17 @@ int CDC::GetDeviceCaps(int index) const
 {
     return ::GetDeviceCaps(m_hDC, index);
 }
+
+void CDC::LPtoDP(POINT* points, int count) const
+{
+    ::LPtoDP(m_hDC, points, count);
+}
+
+void CDC::LPtoDP(SIZE* size) const
+{
+    POINT ends[2] = {{0, 0}, {size->cx, size->cy}};
+    if (::LPtoDP(m_hDC, ends, 2)) {
+        size->cx = ends[1].x - ends[0].x;
+        size->cy = ends[1].y - ends[0].y;
+    }
+}

@@ -32,6 +32,15 @@ LRESULT copyWindowText(const std::string& text, WPARAM size, LPARAM buffer)
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A resizable window's size grip is the platform's to drag, whoever drew it.
+    if (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE) {
+        const POINT point{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                          static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+        if (message == WM_LBUTTONDOWN && (wParam & MK_LBUTTON) && beginGripResize(hwnd, point))
+            return 0;
+        if (message == WM_MOUSEMOVE)
+            trackGripCursor(hwnd, point);
+    }
     if (EventFrame* frame = matchingEventFrame(hwnd, message)) {
         frame->defaultRequested = true;
         if (frame->qtDefault) {
@@ -52,6 +61,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         rec->text = text ? text : "";
         if (rec->widget && rec->widget->isWindow())
             rec->widget->setWindowTitle(QString::fromStdString(rec->text));
+        // A caption names the control, and a label the one after it.
+        if ((rec->style.load() & WS_CHILD) && rec->parent.load())
+            refreshAccessibleNames(rec->parent.load());
         return TRUE;
     }
     case WM_GETTEXT:

@@ -111,6 +111,12 @@ INT_PTR CDialog::DoModalWithFlags(DWORD loopFlags)
 {
     if (m_hWnd)
         return -1;
+    // Opened while a loop outside it is ending (an exit request reached the program while one of
+    // its handlers ran): cancelled before it shows, so that the program can end.
+    if (anyLoopEnded()) {
+        m_nModalResult = IDCANCEL;
+        return IDCANCEL;
+    }
     HWND owner = ownerFor(m_pParentWnd, this);
     bool disableOwner = owner && ::IsWindowEnabled(owner);
     if (disableOwner)
@@ -131,7 +137,8 @@ INT_PTR CDialog::DoModalWithFlags(DWORD loopFlags)
         std::shared_ptr<WindowRecord> rec = findWindow(hwnd, false);
         if (rec && rec->dialog && !rec->dialog->ended && !quitRequested()) {
             QEventLoop loop;
-            int token = pushModalLoop([&loop](int code) { loop.exit(code); });
+            int token = pushModalLoop([&loop](int code) { loop.exit(code); },
+                                      [hwnd] { ::EndDialog(hwnd, IDCANCEL); });
             rec->dialog->loopToken = token;
             if (loopFlags & MLF_SHOWONIDLE) {
                 // The dialog appears when the loop first runs out of work, after OnInitDialog and

@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
@@ -69,6 +70,42 @@ void setDefaultButton(WindowRecord& rec, int id)
             }
         }
     }
+}
+
+// Fields that have no caption of their own: assistive technology names them by their label.
+bool isCaptionlessField(const std::string& className)
+{
+    for (const char* field : {"Edit", "ComboBox", "msctls_trackbar32", "SysListView32"})
+        if (className == field)
+            return true;
+    return false;
+}
+
+bool isTextLabel(const DialogItemTemplate& item)
+{
+    if (item.className != "Static")
+        return false;
+    switch (item.style & SS_TYPEMASK) {
+    case SS_LEFT:
+    case SS_CENTER:
+    case SS_RIGHT:
+    case SS_SIMPLE:
+    case SS_LEFTNOWORDWRAP:
+        return !item.text.empty();
+    default:
+        return false;
+    }
+}
+
+// The static text directly before a field in the template is the field's label, as Win32's
+// accessibility layer takes it. Qt names a widget after the label whose buddy it is, and reads
+// the label's text each time, so the name follows a label whose text changes.
+void labelField(HWND label, HWND field)
+{
+    auto* text = qobject_cast<QLabel*>(widgetFromHandle(label));
+    QWidget* widget = widgetFromHandle(field);
+    if (text && widget)
+        text->setBuddy(widget);
 }
 
 QFont dialogFont(const DialogTemplate& t)
@@ -215,6 +252,8 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND owner, LPARAM initPa
         w->move(ownerWidget->window()->mapToGlobal(QPoint(p.x, p.y)));
     }
 
+    const DialogItemTemplate* previousItem = nullptr;
+    HWND previousControl = nullptr;
     for (const DialogItemTemplate& item : t.items) {
         CreateParams c;
         c.className = item.className;
@@ -233,8 +272,14 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND owner, LPARAM initPa
                 DestroyWindow(dialog);
                 return nullptr;
             }
+            previousItem = nullptr;
             continue;
         }
+        if (previousItem && previousControl && isTextLabel(*previousItem) &&
+            isCaptionlessField(item.className))
+            labelField(previousControl, control);
+        previousItem = &item;
+        previousControl = control;
         if (QWidget* cw = widgetFromHandle(control); cw && item.className == "ComboBox")
             cw->resize(cw->width(), cw->sizeHint().height()); // the template height is the open list's
         if (std::shared_ptr<WindowRecord> crec = findWindow(control, false))

@@ -5,6 +5,8 @@
 #include "WindowRecord.h"
 #include "platform/LastError.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -17,7 +19,9 @@ struct LoopEntry
 {
     int token;
     std::function<void(int)> quit;
+    std::function<void()> cancel;
     bool quitting = false;
+    bool ended = false; // by quitModalLoop while loops ran inside it, or by one outside it
 };
 thread_local std::vector<LoopEntry> t_loops;
 thread_local int t_nextLoopToken = 1;
@@ -139,10 +143,10 @@ QtCallbackScope::~QtCallbackScope()
     --t_qtCallbackDepth;
 }
 
-int pushModalLoop(std::function<void(int)> quit)
+int pushModalLoop(std::function<void(int)> quit, std::function<void()> cancel)
 {
     int token = t_nextLoopToken++;
-    t_loops.push_back(LoopEntry{token, std::move(quit)});
+    t_loops.push_back(LoopEntry{token, std::move(quit), std::move(cancel)});
     return token;
 }
 
@@ -171,13 +175,32 @@ void quitInnermostModalLoop(int exitCode)
 
 void quitModalLoop(int token, int exitCode)
 {
-    for (LoopEntry& entry : t_loops) {
-        if (entry.token == token) {
-            entry.quitting = true;
-            entry.quit(exitCode);
-            return;
-        }
+    auto found = std::find_if(t_loops.begin(), t_loops.end(),
+                              [token](const LoopEntry& entry) { return entry.token == token; });
+    if (found == t_loops.end())
+        return;
+    // A Qt loop that is told to exit returns only once the loops inside it have returned, so
+    // those are cancelled first, and what still runs inside them opens no new loop. A loop with
+    // nothing inside it (a handler that ends its own dialog) leaves its handler free to go on as
+    // before. The callbacks may change the list: they run on a copy.
+    const bool nested = std::next(found) != t_loops.end();
+    for (auto it = found; it != t_loops.end(); ++it) {
+        it->quitting = true;
+        it->ended = it->ended || nested;
     }
+    const std::vector<LoopEntry> ending(found, t_loops.end());
+    for (auto it = ending.rbegin(); it != std::prev(ending.rend()); ++it) {
+        if (it->cancel)
+            it->cancel();
+        else
+            it->quit(0);
+    }
+    ending.front().quit(exitCode);
+}
+
+bool anyLoopEnded()
+{
+    return std::any_of(t_loops.begin(), t_loops.end(), [](const LoopEntry& entry) { return entry.ended; });
 }
 
 bool innermostLoopQuitting()

@@ -83,12 +83,19 @@ struct QtCallbackScope
 
 // ---- Modal loops ---------------------------------------------------------------------------------
 
-// The thread's running loops, innermost last. Each entry knows how to end its loop.
-int pushModalLoop(std::function<void(int exitCode)> quit);
+// The thread's running loops, innermost last. Each entry knows how to end its loop, and how to
+// cancel it when a loop outside it ends (without `cancel`, by `quit` with 0): a dialog ends as if
+// cancelled, a menu closes without a choice, a message box as if closed without a button.
+int pushModalLoop(std::function<void(int exitCode)> quit, std::function<void()> cancel = {});
 void popModalLoop(int token);
 void quitInnermostModalLoop(int exitCode);
-// Ends the loop `token` (EndDialog's way of ending a modal loop).
+// Ends the loop `token` (EndDialog's way of ending a modal loop). The loops that began inside it
+// are cancelled first, innermost first, so that it ends now and not when the user closes them.
 void quitModalLoop(int token, int exitCode);
+// True while a loop that quitModalLoop ended with loops inside it (or one of those) is on its way
+// out: a new modal loop then does not start (a dialog is cancelled, a menu chooses nothing, a message box
+// answers as if closed).
+bool anyLoopEnded();
 // True while the innermost loop has been told to end: the queue then stops delivering, so that
 // nothing more runs inside a loop that is on its way out (the rest waits for the loop outside).
 bool innermostLoopQuitting();

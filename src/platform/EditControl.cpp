@@ -125,6 +125,12 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
         return MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
     }
+    case EM_SCROLLCARET: {
+        // A line edit scrolls its text to keep the caret in view whenever it lays itself out (a
+        // selection leaves the caret at its end); moving the caret here would drop the selection.
+        edit->update();
+        return TRUE;
+    }
     case EM_REPLACESEL: {
         const char* text = reinterpret_cast<const char*>(lParam);
         edit->insert(QString::fromStdString(text ? text : ""));

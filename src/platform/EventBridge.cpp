@@ -199,6 +199,13 @@ void finishCaptionDrag(WindowRecord& rec, QWidget* w)
         w->releaseMouse();
 }
 
+void finishGripResize(WindowRecord& rec, QWidget* w)
+{
+    rec.sizing = false;
+    if (QWidget::mouseGrabber() == w)
+        w->releaseMouse();
+}
+
 bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEvent*), void* ctx)
 {
     EventFrame f;
@@ -230,6 +237,8 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
         rec.updatePending = false;
         rec.updateRect = RECT{0, 0, 0, 0};
         dispatchForEvent(f, WM_PAINT, 0, 0);
+        if (topLevel)
+            clearOutsideWindowRegion(w);
         return f.defaultRan ? f.defaultResult : true;
     }
     case QEvent::MouseButtonPress:
@@ -242,6 +251,16 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
                 w->move(me->globalPosition().toPoint() - rec.dragOffset);
             else if (e->type() == QEvent::MouseButtonRelease || !(me->buttons() & Qt::LeftButton))
                 finishCaptionDrag(rec, w);
+            return true;
+        }
+        if (rec.sizing) {
+            if (e->type() == QEvent::MouseMove && (me->buttons() & Qt::LeftButton)) {
+                // resize() keeps to the minimum and maximum sizes that WM_GETMINMAXINFO gave.
+                const QPoint moved = me->globalPosition().toPoint() - rec.sizeOrigin;
+                w->resize(rec.sizeStart.width() + moved.x(), rec.sizeStart.height() + moved.y());
+            } else if (e->type() == QEvent::MouseButtonRelease || !(me->buttons() & Qt::LeftButton)) {
+                finishGripResize(rec, w);
+            }
             return true;
         }
         bool dblClicks = rec.windowClass && (rec.windowClass->style & CS_DBLCLKS);
@@ -291,10 +310,23 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
         if (!topLevel || rec.destroying)
             return def(ctx, e);
         settleFrame(rec);
+        requeryMinMaxInfoOnFrameChange(rec);
+        if (e->type() == QEvent::Show && rec.pendingWindowSize.isValid()) {
+            // A frame that the program draws itself (Wayland's) is known only once the show is
+            // done; one that a window manager adds comes with a later move.
+            QTimer::singleShot(0, w, [hwnd = rec.hwnd] {
+                if (std::shared_ptr<WindowRecord> r = findWindow(hwnd, false)) {
+                    settleFrame(*r);
+                    requeryMinMaxInfoOnFrameChange(*r);
+                }
+            });
+        }
         return notify(f, WM_SHOWWINDOW, e->type() == QEvent::Show ? TRUE : FALSE, 0);
     case QEvent::Move: {
-        if (topLevel)
+        if (topLevel) {
             settleFrame(rec);
+            requeryMinMaxInfoOnFrameChange(rec);
+        }
         QPoint origin = topLevel ? w->geometry().topLeft() : w->pos();
         return notify(f, WM_MOVE, 0, pointParam(origin));
     }
@@ -343,6 +375,9 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
         bool keep = f.defaultRequested;
         runQtDefault(f);
         if (!keep) {
+            // From now on the old state is the window's, so that the window system's reports of
+            // the refused change (a withdrawn window is reported unminimised) are no news.
+            rec.knownState = before.toInt();
             HWND hwnd = rec.hwnd;
             QMetaObject::invokeMethod(
                 w,
@@ -351,7 +386,15 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
                     if (!r || !r->widget)
                         return;
                     ++r->stateChangeGuard;
-                    r->widget->setWindowState(before);
+                    if (r->widget->isVisible()) {
+                        r->widget->setWindowState(before);
+                    } else {
+                        // The procedure hid the window instead. Undoing a minimise through the
+                        // window system maps the window again, which would leave a frame on
+                        // the screen that nothing draws; only the widget's state goes back, and
+                        // the native window gets it when the window is shown (ShowWindow).
+                        r->widget->overrideWindowState(before);
+                    }
                     r->knownState = before.toInt();
                     --r->stateChangeGuard;
                 },
@@ -449,4 +492,60 @@ void beginCaptionMove(HWND hwnd)
     topRec->dragging = true;
     topRec->dragOffset = QCursor::pos() - top->frameGeometry().topLeft();
     top->grabMouse();
+}
+
+namespace {
+
+// The top-level window record whose grip `clientPoint` (in `hwnd`'s client coordinates) is on.
+std::shared_ptr<WindowRecord> gripWindow(HWND hwnd, POINT clientPoint)
+{
+    std::shared_ptr<WindowRecord> rec = findWindow(hwnd, false);
+    if (!rec || !rec->widget || !rec->widget->isWindow() || !(rec->style.load() & WS_THICKFRAME) ||
+        rec->widget->isMaximized() || rec->widget->isMinimized())
+        return nullptr;
+    const QSize client = rec->widget->size();
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    const int height = GetSystemMetrics(SM_CYVSCROLL);
+    const bool on = clientPoint.x >= client.width() - width && clientPoint.x < client.width() &&
+                    clientPoint.y >= client.height() - height && clientPoint.y < client.height();
+    return on ? rec : nullptr;
+}
+
+} // namespace
+
+bool isOnSizeGrip(HWND hwnd, POINT clientPoint)
+{
+    return gripWindow(hwnd, clientPoint) != nullptr;
+}
+
+bool beginGripResize(HWND hwnd, POINT clientPoint)
+{
+    std::shared_ptr<WindowRecord> rec = gripWindow(hwnd, clientPoint);
+    if (!rec)
+        return false;
+    QWidget* top = rec->widget.data();
+    if (QWindow* handle = top->windowHandle();
+        handle && handle->startSystemResize(Qt::BottomEdge | Qt::RightEdge))
+        return true;
+    // No window manager that sizes windows for us: follow the mouse ourselves until release.
+    rec->sizing = true;
+    rec->sizeOrigin = top->mapToGlobal(QPoint(clientPoint.x, clientPoint.y));
+    rec->sizeStart = top->size();
+    top->grabMouse();
+    return true;
+}
+
+void trackGripCursor(HWND hwnd, POINT clientPoint)
+{
+    std::shared_ptr<WindowRecord> rec = findWindow(hwnd, false);
+    if (!rec || !rec->widget)
+        return;
+    const bool on = gripWindow(hwnd, clientPoint) != nullptr;
+    if (on && !rec->gripCursor) {
+        rec->widget->setCursor(Qt::SizeFDiagCursor);
+        rec->gripCursor = true;
+    } else if (!on && rec->gripCursor) {
+        rec->widget->unsetCursor();
+        rec->gripCursor = false;
+    }
 }

@@ -41,6 +41,7 @@ constexpr SystemText kSystemTexts[] = {
     {161, "The path name is not valid.\r\n"},
     {170, "The resource is busy.\r\n"},
     {183, "The object already exists.\r\n"},
+    {193, "The module is not a valid library for this system, or its file is damaged.\r\n"},
     {206, "The file name or path is too long.\r\n"},
     {234, "More data is available than the buffer holds.\r\n"},
     {259, "There are no more items.\r\n"},

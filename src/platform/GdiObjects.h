@@ -18,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -126,6 +127,9 @@ struct ImageListObject : GdiObject
     int cy = 16;
     UINT flags = 0;
     std::vector<QImage> images; // ARGB32, cx × cy, transparent where masked
+    // What each picture shows, in words, for assistive technology; shorter than `images` when
+    // the later pictures have none.
+    std::vector<std::string> descriptions;
     int overlays[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     COLORREF bkColour = 0xFFFFFFFF; // CLR_NONE
     bool masked() const { return (flags & 0x0001) != 0; }

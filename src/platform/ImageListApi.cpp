@@ -231,12 +231,15 @@ BOOL ImageList_Remove(HIMAGELIST list, int index)
         return FALSE;
     if (index == -1) {
         l->images.clear();
+        l->descriptions.clear();
         std::fill(std::begin(l->overlays), std::end(l->overlays), -1);
         return TRUE;
     }
     if (index < 0 || index >= static_cast<int>(l->images.size()))
         return fail(ERROR_INVALID_PARAMETER);
     l->images.erase(l->images.begin() + index);
+    if (index < static_cast<int>(l->descriptions.size()))
+        l->descriptions.erase(l->descriptions.begin() + index);
     for (int& o : l->overlays) {
         if (o == index)
             o = -1;
@@ -273,6 +276,33 @@ BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay)
         return fail(ERROR_INVALID_PARAMETER);
     l->overlays[overlay] = image;
     return TRUE;
+}
+
+BOOL ImageList_SetImageDescription(HIMAGELIST list, int index, const char* description)
+{
+    std::shared_ptr<ImageListObject> l = listWithIndex(list, index);
+    if (!l)
+        return FALSE;
+    if (l->descriptions.size() <= static_cast<std::size_t>(index))
+        l->descriptions.resize(static_cast<std::size_t>(index) + 1);
+    l->descriptions[static_cast<std::size_t>(index)] = description ? description : "";
+    return TRUE;
+}
+
+std::string ImageList_GetImageDescription(HIMAGELIST list, int index)
+{
+    std::shared_ptr<ImageListObject> l = findImageList(list);
+    if (!l || index < 0 || index >= static_cast<int>(l->descriptions.size()))
+        return {};
+    return l->descriptions[static_cast<std::size_t>(index)];
+}
+
+std::string ImageList_GetOverlayDescription(HIMAGELIST list, int overlay)
+{
+    std::shared_ptr<ImageListObject> l = findImageList(list);
+    if (!l || overlay < 1 || overlay > 15)
+        return {};
+    return ImageList_GetImageDescription(list, l->overlays[overlay]);
 }
 
 COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF colour)

@@ -6,11 +6,14 @@
 #include "platform/HeaderApi.h"
 #include "platform/MessageQueue.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -25,6 +28,13 @@ QPixmap itemPicture(const ListColumn& column, HIMAGELIST images)
 }
 
 const int kPictureGap = 4;
+
+QStyleOptionHeader::SortIndicator sortIndicatorOf(const ListColumn& column)
+{
+    return (column.format & HDF_SORTUP)     ? QStyleOptionHeader::SortUp
+           : (column.format & HDF_SORTDOWN) ? QStyleOptionHeader::SortDown
+                                            : QStyleOptionHeader::None;
+}
 
 } // namespace
 
@@ -83,21 +93,17 @@ void ListHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
     opt.rect = rect;
     opt.text.clear();
     opt.icon = QIcon();
-    opt.sortIndicator = (column->format & HDF_SORTUP)     ? QStyleOptionHeader::SortUp
-                        : (column->format & HDF_SORTDOWN) ? QStyleOptionHeader::SortDown
-                                                          : QStyleOptionHeader::None;
+    opt.sortIndicator = sortIndicatorOf(*column);
     painter->save();
     style()->drawControl(QStyle::CE_Header, &opt, painter, this);
 
     // The text and the picture beside it are aligned together.
-    const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+    QRect label;
+    const QString shown = shownTitle(logicalIndex, rect, &label);
     const QPixmap picture = itemPicture(*column, m_list->headerImages());
     const QSize pictureSize = picture.isNull() ? QSize(0, 0) : picture.deviceIndependentSize().toSize();
-    const QString text = QString::fromStdString(column->text);
-    const int gap = picture.isNull() || text.isEmpty() ? 0 : kPictureGap;
+    const int gap = picture.isNull() || column->text.empty() ? 0 : kPictureGap;
     const QFontMetrics metrics(font());
-    const QString shown =
-        metrics.elidedText(text, Qt::ElideRight, std::max(0, label.width() - pictureSize.width() - gap));
     const int textWidth = metrics.horizontalAdvance(shown);
     const int total = textWidth + gap + pictureSize.width();
     int x = label.left();
@@ -122,6 +128,42 @@ void ListHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
     painter->restore();
 }
 
+QString ListHeaderView::shownTitle(int logical, const QRect& rect, QRect* label) const
+{
+    const ListColumn* column = listModel()->column(logical);
+    if (!column)
+        return {};
+    QStyleOptionHeader opt;
+    initStyleOptionForIndex(&opt, logical);
+    opt.rect = rect;
+    opt.sortIndicator = sortIndicatorOf(*column);
+    const QRect area = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+    if (label)
+        *label = area;
+    const QPixmap picture = itemPicture(*column, m_list->headerImages());
+    const QString text = QString::fromStdString(column->text);
+    const int pictureWidth = picture.isNull() ? 0 : picture.deviceIndependentSize().toSize().width();
+    const int gap = picture.isNull() || text.isEmpty() ? 0 : kPictureGap;
+    return QFontMetrics(font()).elidedText(text, Qt::ElideRight,
+                                           std::max(0, area.width() - pictureWidth - gap));
+}
+
+int ListHeaderView::titleWidth(const QString& text, int pictureWidth) const
+{
+    // The label area is the item less its margins on both sides.
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    const int gap = pictureWidth > 0 && !text.isEmpty() ? kPictureGap : 0;
+    // The text's advance is fractional; eliding compares the fraction, so round up.
+    const int textWidth = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
+    return margins + textWidth + gap + pictureWidth;
+}
+
+bool ListHeaderView::titleCut(int logical) const
+{
+    const ListColumn* column = listModel()->column(logical);
+    return column && shownTitle(logical, itemRect(logical)) != QString::fromStdString(column->text);
+}
+
 QSize ListHeaderView::sectionSizeFromContents(int logicalIndex) const
 {
     QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
@@ -138,6 +180,18 @@ QSize ListHeaderView::sectionSizeFromContents(int logicalIndex) const
 
 bool ListHeaderView::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        // A title that does not fit shows whole as the item's tooltip.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int logical = logicalIndexAt(help->pos());
+        const ListColumn* column = listModel()->column(logical);
+        if (column && titleCut(logical))
+            QToolTip::showText(help->globalPos(), QString::fromStdString(column->text), this,
+                               itemRect(logical));
+        else
+            QToolTip::hideText();
+        return true;
+    }
     if (event->type() == QEvent::ContextMenu) {
         // The right button's release has sent NM_RCLICK and, unless that was answered, WM_CONTEXTMENU.
         event->accept();

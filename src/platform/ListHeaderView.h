@@ -21,6 +21,11 @@ public:
     int hitTest(QPoint point, unsigned* flags) const;
     // The width that shows the item's text and pictures.
     int preferredWidth(int logical) const { return sectionSizeFromContents(logical).width(); }
+    // The width at which an item shows `text` whole, with a picture of `pictureWidth` beside it
+    // (0: none).
+    int titleWidth(const QString& text, int pictureWidth) const;
+    // Whether the item's text is cut (shown with an ellipsis) at its present width.
+    bool titleCut(int logical) const;
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
@@ -28,6 +33,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // The text as the item shows it in `rect` (elided when it does not fit) and its label area.
+    QString shownTitle(int logical, const QRect& rect, QRect* label = nullptr) const;
     ListViewModel* listModel() const;
     void itemClicked(int logical);
     void rightClicked(QPoint globalPosition);

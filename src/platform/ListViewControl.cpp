@@ -1,5 +1,7 @@
 // The "SysListView32" class: the list view's window procedure over ListViewWidget.
 
+#include "GdiPaint.h"
+#include "ListHeaderView.h"
 #include "ListViewClasses.h"
 #include "ListViewWidget.h"
 #include "WindowClass.h"
@@ -450,4 +452,15 @@ void registerListViewClass()
         c.createWidget = &createListView;
         registerWindowClass(c);
     });
+}
+
+int GetListHeaderTitleWidth(HWND list, const char* title, HBITMAP picture)
+{
+    std::shared_ptr<WindowRecord> rec = findWindow(list, false);
+    auto* view = rec ? dynamic_cast<ListViewWidget*>(rec->widget.data()) : nullptr;
+    if (!view || !title)
+        return 0;
+    const int pictureWidth =
+        picture ? qPixmapFromBitmap(picture).deviceIndependentSize().toSize().width() : 0;
+    return view->listHeader()->titleWidth(QString::fromUtf8(title), pictureWidth);
 }

@@ -2,8 +2,11 @@
 
 #include "ListViewWidget.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -64,4 +67,31 @@ QSize ListViewDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     if (m_view->listModel()->smallImages())
         size.setHeight(std::max(size.height(), m_view->iconSize().height() + 4));
     return size;
+}
+
+QString ListViewDelegate::cutText(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (opt.text.isEmpty())
+        return {};
+    // The style draws the text inside its text rectangle less a margin on each side, and elides
+    // what does not fit there.
+    const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    return opt.fontMetrics.horizontalAdvance(opt.text) > area.width() - 2 * margin ? opt.text : QString();
+}
+
+bool ListViewDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString whole = cutText(option, index);
+    if (whole.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), whole, view, view->visualRect(index));
+    return true;
 }

@@ -1,6 +1,7 @@
 #include "ListViewModel.h"
 
 #include "GdiPaint.h"
+#include "platform/ImageListApi.h"
 
 #include <algorithm>
 
@@ -86,11 +87,44 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignmentOf(m_columns[static_cast<std::size_t>(index.column())].format));
+    case Qt::AccessibleTextRole:
+        return accessibleText(*r, index.column());
     case StateRole:
         return static_cast<uint>(r->state);
     default:
         return {};
     }
+}
+
+QString ListViewModel::accessibleText(const ListRow& row, int column) const
+{
+    const ListCell* cell = row.cell(column);
+    QString content = cell ? shownText(cell->text) : QString();
+    auto described = [this](int image) {
+        return QString::fromStdString(ImageList_GetImageDescription(m_smallImages, image));
+    };
+    if (m_smallImages && column == 0) {
+        if (content.isEmpty())
+            content = described(cell ? cell->image : 0);
+        const int overlay = static_cast<int>((row.state & LVIS_OVERLAYMASK) >> 8);
+        if (const auto state =
+                QString::fromStdString(ImageList_GetOverlayDescription(m_smallImages, overlay));
+            !state.isEmpty())
+            content = content.isEmpty() ? state : content + QStringLiteral(", ") + state;
+    } else if (m_smallImages && m_subItemImages && content.isEmpty() && cell && cell->image >= 0) {
+        content = described(cell->image);
+    }
+    QString prefix;
+    if (column > 0 && m_titlesShown) {
+        if (const ListColumn* c = this->column(column))
+            prefix = QString::fromStdString(c->text);
+    } else if (column > 0) {
+        if (const ListCell* first = row.cell(0))
+            prefix = shownText(first->text);
+    }
+    if (prefix.isEmpty())
+        return content;
+    return content.isEmpty() ? prefix : prefix + QStringLiteral(": ") + content;
 }
 
 QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int role) const

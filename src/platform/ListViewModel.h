@@ -81,6 +81,14 @@ public:
     bool subItemImages() const { return m_subItemImages; }
     // Everything may look different: the pictures changed.
     void repaintAll();
+    // Whether the list shows its column titles (not with LVS_NOCOLUMNHEADER).
+    void setTitlesShown(bool shown) { m_titlesShown = shown; }
+
+    // What assistive technology reads for a cell: its text, or what its picture shows (the
+    // image list's description), with the item's overlay after the item's own; the other cells
+    // after their column's title, or in a list without titles after the row's first cell:
+    // "Signal: 4 of 5".
+    QString accessibleText(const ListRow& row, int column) const;
 
     // ---- Columns ----
     int columns() const { return static_cast<int>(m_columns.size()); }
@@ -129,6 +137,7 @@ private:
     std::unordered_multimap<LPARAM, ListRow*> m_byParam;
     HIMAGELIST m_smallImages = nullptr;
     bool m_subItemImages = false;
+    bool m_titlesShown = true;
     int m_selectedCount = 0;
     ListRow* m_focused = nullptr;
 };

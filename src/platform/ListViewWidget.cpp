@@ -77,6 +77,7 @@ void ListViewWidget::applyStyle(DWORD style, bool force)
     setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                              : QAbstractItemView::ExtendedSelection);
     setHeaderHidden((style & LVS_NOCOLUMNHEADER) != 0);
+    m_model->setTitlesShown(!(style & LVS_NOCOLUMNHEADER));
     m_header->setSectionsClickable(!(style & LVS_NOSORTHEADER));
     viewport()->update();
 }
@@ -241,6 +242,17 @@ bool ListViewWidget::setOrderArray(int count, const int* order)
     for (int i = 0; i < count; ++i)
         setColumnOrder(order[i], i);
     return true;
+}
+
+QString ListViewWidget::cellToolTip(int row, int column) const
+{
+    const QModelIndex index = m_model->index(row, column);
+    if (!index.isValid())
+        return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return m_delegate->cutText(option, index);
 }
 
 int ListViewWidget::contentWidth(int column) const

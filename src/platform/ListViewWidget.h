@@ -91,6 +91,9 @@ public:
     bool itemRect(int row, int column, int code, RECT* rect) const;
     int topIndex() const;
     int countPerPage() const;
+    // What the cell of `row` and `column` shows as its tooltip: its whole text when the cell cuts
+    // it, else nothing.
+    QString cellToolTip(int row, int column) const;
 
 protected:
     bool viewportEvent(QEvent* event) override;

@@ -1,15 +1,12 @@
 #pragma once
-// What the platform keeps of a menu, shared by the menu functions, popup tracking and the test
-// seam. Private to src/platform.
+// What the platform keeps of a menu, shared by the menu functions and popup tracking. Private to
+// src/platform.
 //
 // All menu records are read and changed under one lock (menuMutex): menus are small, and the
 // lock lets a menu handle be used from any thread without tearing an item list.
 
 #include "HandleTable.h"
-#include "platform/MenuSeam.h"
-#include "platform/PopupMenuProbe.h"
-
-#include <functional>
+#include "platform/PopupMenuItemView.h"
 
 #include <memory>
 #include <mutex>
@@ -40,10 +37,3 @@ std::recursive_mutex& menuMutex();
 
 // The menu's items as they would be shown, submenus included. Empty for a dead handle.
 std::vector<PopupMenuItemView> menuSnapshot(HMENU menu);
-
-// The seam's side of TrackPopupMenu: records the call and gives the command chosen (0: none).
-UINT seamTrack(PopupMenuCall call);
-
-// The look that PopupMenuProbe::whenShown queued for the next real menu (empty when none); taking
-// it clears it.
-std::function<void(PopupMenuProbe&)> takeShownLook();

@@ -1,7 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "Dispatch.h"
-#include "SeamState.h"
+#include "SeamHooks.h"
 #include "WindowRecord.h"
 #include "platform/Exceptions.h"
 #include "platform/Resources.h"
@@ -17,12 +17,6 @@
 #include <optional>
 
 namespace {
-
-SeamState<int, MessageBoxCall>& seam()
-{
-    static auto* s = new SeamState<int, MessageBoxCall>;
-    return *s;
-}
 
 std::vector<int> buttonsOf(UINT type)
 {
@@ -111,12 +105,14 @@ int showBox(HWND owner, const std::string& text, const std::string& caption, UIN
         box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box->setWindowModality(Qt::ApplicationModal);
     // A box counts as a modal loop: an exception that reaches the event loop while it is open
-    // closes it, so that the exception can travel on.
+    // closes it, so that the exception can travel on, and so does the end of a dialog whose loop
+    // runs outside it. One asked for while such a loop is ending does not show.
     int token = pushModalLoop([box](int) {
         if (box)
             box->reject();
     });
-    box->exec();
+    if (!anyLoopEnded())
+        box->exec();
     popModalLoop(token);
     // Closed without a button (Escape, the close box, an exception): Cancel where there is one.
     int answer = std::find(ids.begin(), ids.end(), IDCANCEL) != ids.end() ? IDCANCEL : def;
@@ -136,13 +132,9 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
     std::string t = text ? text : "";
     std::string c = caption ? caption : applicationName();
-    const std::optional<int> answered = seam().recordIfEnabled(
-        MessageBoxCall{owner, t, c, type, 0}, defaultAnswer(type), [](MessageBoxCall& call, int answer) {
-            call.answer = answer;
-            return answer;
-        });
-    if (answered)
-        return *answered;
+    if (seam_hooks::MessageBoxHook seam = seam_hooks::messageBox().load())
+        if (const std::optional<int> answered = seam(owner, t, c, type, defaultAnswer(type)))
+            return *answered;
     if (!ensureApplication())
         return 0;
     return showBox(owner, t, c, type);
@@ -169,34 +161,4 @@ int AfxMessageBox(UINT promptId, UINT type, UINT helpId)
     if (!text)
         AfxThrowResourceException();
     return AfxMessageBox(text->c_str(), type, helpId == static_cast<UINT>(-1) ? promptId : helpId);
-}
-
-void MessageBoxSeam::enable()
-{
-    seam().enable();
-}
-
-void MessageBoxSeam::disable()
-{
-    seam().disable(false);
-}
-
-bool MessageBoxSeam::isEnabled()
-{
-    return seam().isEnabled();
-}
-
-void MessageBoxSeam::answerNext(int answer)
-{
-    seam().queueAnswer(answer);
-}
-
-std::vector<MessageBoxCall> MessageBoxSeam::takeCalls()
-{
-    return seam().takeCalls();
-}
-
-std::size_t MessageBoxSeam::callCount()
-{
-    return seam().callCount();
 }

@@ -1,5 +1,6 @@
 #include "platform/Modules.h"
 
+#include "ElfObject.h"
 #include "HandleTable.h"
 #include "ModuleTable.h"
 #include "platform/LastError.h"
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <cctype>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -142,6 +144,42 @@ std::string loadedPath(void* library, const std::string& fallback)
     return path;
 }
 
+// The folders in which the loader looks for a plain name, in its order (the library path, the
+// run path, the system's folders); the loader's cache of the system's libraries is not among them.
+std::vector<std::string> searchFolders(void* program)
+{
+    std::vector<std::string> folders;
+    Dl_serinfo size{};
+    if (program == nullptr || dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0 ||
+        size.dls_size < sizeof size) {
+        return folders;
+    }
+    std::vector<std::max_align_t> storage((size.dls_size + sizeof(std::max_align_t) - 1) /
+                                          sizeof(std::max_align_t));
+    auto* info = reinterpret_cast<Dl_serinfo*>(storage.data());
+    *info = size;
+    if (dlinfo(program, RTLD_DI_SERINFOSIZE, info) != 0 || dlinfo(program, RTLD_DI_SERINFO, info) != 0) {
+        return folders;
+    }
+    for (unsigned i = 0; i < info->dls_cnt; ++i) {
+        if (info->dls_serpath[i].dls_name != nullptr && info->dls_serpath[i].dls_name[0] != '\0') {
+            folders.emplace_back(info->dls_serpath[i].dls_name);
+        }
+    }
+    return folders;
+}
+
+// Hands `path` to the loader only when the file is a whole shared object; a damaged one would
+// kill the process inside the loader instead of failing the call.
+void* openChecked(const std::string& path, bool& damagedSeen)
+{
+    if (!IsWholeElfObject(path)) {
+        damagedSeen = true;
+        return nullptr;
+    }
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
 const KivResourceTable* resourceTableOf(void* library)
 {
     auto function = reinterpret_cast<KivResourceTableFunction>(dlsym(library, KIV_RESOURCE_TABLE_SYMBOL));
@@ -171,22 +209,46 @@ HMODULE LoadLibrary(const char* fileName)
 
     void* library = nullptr;
     std::string openedAs;
-    // The executable's own folder first, for plain names; then the loader's usual search.
+    bool damagedSeen = false;
+    // The executable's own folder first, for plain names; then the loader's usual search. Every
+    // file is looked at before the loader maps it, so the search is ours wherever we can follow
+    // it: names with a folder as given, plain names through the loader's folders.
     for (const auto& name : names) {
         if (name.find('/') == std::string::npos && isRegularFile(ownFolder + "/" + name)) {
             openedAs = ownFolder + "/" + name;
-            library = dlopen(openedAs.c_str(), RTLD_NOW | RTLD_LOCAL);
+            library = openChecked(openedAs, damagedSeen);
             if (library != nullptr) {
                 break;
             }
         }
     }
+    std::vector<std::string> folders;
     for (std::size_t i = 0; library == nullptr && i < names.size(); ++i) {
-        openedAs = names[i];
-        library = dlopen(openedAs.c_str(), RTLD_NOW | RTLD_LOCAL);
+        const std::string& name = names[i];
+        if (name.find('/') != std::string::npos) {
+            openedAs = name;
+            library = isRegularFile(name) ? openChecked(name, damagedSeen) : nullptr;
+            continue;
+        }
+        if (folders.empty()) {
+            folders = searchFolders(findModule(nullptr)->library);
+        }
+        bool found = false;
+        for (std::size_t f = 0; library == nullptr && f < folders.size(); ++f) {
+            openedAs = folders[f] + "/" + name;
+            if (isRegularFile(openedAs)) {
+                found = true;
+                library = openChecked(openedAs, damagedSeen);
+            }
+        }
+        // Only the loader's cache of the system's libraries is left.
+        if (!found) {
+            openedAs = name;
+            library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+        }
     }
     if (library == nullptr) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
+        SetLastError(damagedSeen ? ERROR_BAD_EXE_FORMAT : ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
 

@@ -1,7 +1,8 @@
-// TrackPopupMenu: a menu record shown as a real QMenu, or answered by the test seam.
+// TrackPopupMenu: a menu record shown as a real QMenu, or answered by the test seam's hook.
 
 #include "Dispatch.h"
 #include "MenuTable.h"
+#include "SeamHooks.h"
 #include "WindowRecord.h"
 #include "platform/LastError.h"
 #include "platform/Menu.h"
@@ -9,10 +10,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
-#include <QTimer>
 
 #include <atomic>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -80,26 +81,17 @@ UINT showMenu(const std::vector<PopupMenuItemView>& items, UINT flags, int x, in
     QMenu menu;
     std::map<QAction*, UINT> commands;
     fillMenu(menu, items, commands);
-    if (std::function<void(PopupMenuProbe&)> look = takeShownLook()) {
-        QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&menu, look] {
-            QTimer::singleShot(0, &menu, [&menu, look] {
-                QtCallbackScope scope;
-                atQtBoundary([&] {
-                    PopupMenuProbe probe(&menu);
-                    look(probe);
-                });
-            });
-        });
-    }
-    // The menu is a modal loop of its own: an exception that reaches the event loop, or the end
-    // of the application, closes it.
+    if (seam_hooks::MenuShownHook shown = seam_hooks::menuShown().load())
+        shown(menu);
+    // The menu is a modal loop of its own: an exception that reaches the event loop, the end of
+    // the application, or the end of a dialog whose loop runs outside it closes it.
     QPointer<QMenu> guard(&menu);
     int token = pushModalLoop([guard](int) {
         if (guard)
             guard->close();
     });
     QAction* chosen = nullptr;
-    if (!hasPendingException() && !quitRequested())
+    if (!hasPendingException() && !quitRequested() && !anyLoopEnded())
         chosen = menu.exec(menuOrigin(menu, flags, x, y));
     popModalLoop(token);
     rethrowPendingException();
@@ -129,16 +121,10 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
     }
 
     std::vector<PopupMenuItemView> items = menuSnapshot(menu);
-    UINT chosen = 0;
-    if (MenuSeam::isEnabled()) {
-        PopupMenuCall call;
-        call.menu = menu;
-        call.owner = owner;
-        call.flags = flags;
-        call.point = POINT{x, y};
-        call.items = std::move(items);
-        chosen = seamTrack(std::move(call));
-    } else {
+    std::optional<UINT> chosen;
+    if (seam_hooks::PopupMenuHook seam = seam_hooks::popupMenu().load())
+        chosen = seam(menu, owner, flags, POINT{x, y}, items);
+    if (!chosen) {
         if (!ensureApplication()) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
@@ -147,9 +133,9 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
     }
 
     if (flags & TPM_RETURNCMD)
-        return static_cast<BOOL>(chosen);
-    if (chosen != 0 && !(flags & TPM_NONOTIFY))
-        PostMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
+        return static_cast<BOOL>(*chosen);
+    if (*chosen != 0 && !(flags & TPM_NONOTIFY))
+        PostMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(*chosen), 0), 0);
     return TRUE;
 }
 

@@ -1,17 +1,23 @@
 // Regions, and the region of a window (a widget mask; a shaped window on X11).
 
 #include "platform/RegionApi.h"
+#include "DesktopTraits.h"
 #include "GdiObjects.h"
 #include "WindowInternals.h"
 #include "WindowRecord.h"
 #include "platform/BitmapApi.h"
 #include "platform/LastError.h"
 
+#include <QPainter>
 #include <QVariant>
+#include <QWidget>
 
 #include <map>
 
 namespace {
+
+// Set on a top-level widget whose region its platform does not cut out of the screen.
+constexpr const char* kClearsOutsideRegion = "kivClearsOutsideRegion";
 
 int typeOf(const QRegion& r)
 {
@@ -145,6 +151,16 @@ BOOL EqualRgn(HRGN a, HRGN b)
     return ra && rb && ra->region == rb->region ? TRUE : FALSE;
 }
 
+void clearOutsideWindowRegion(QWidget* widget)
+{
+    if (!widget->property(kClearsOutsideRegion).toBool() || widget->mask().isEmpty())
+        return;
+    QPainter painter(widget);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setClipRegion(QRegion(widget->rect()).subtracted(widget->mask()));
+    painter.fillRect(widget->rect(), Qt::transparent);
+}
+
 int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw)
 {
     std::shared_ptr<WindowRecord> rec = findOwnWindow(hwnd);
@@ -165,8 +181,15 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw)
             int left = 0, top = 0, right = 0, bottom = 0;
             frameMargins(w, left, top, right, bottom);
             w->setMask(r->region.translated(-left, -top));
+            // Where a mask limits only the input (Wayland), the window gets a surface with an
+            // alpha channel, and what it draws outside the region is cleared after each paint.
+            if (w->isWindow() && !regionsShapeWindows()) {
+                w->setAttribute(Qt::WA_TranslucentBackground);
+                w->setProperty(kClearsOutsideRegion, true);
+            }
         } else {
             w->clearMask();
+            w->setProperty(kClearsOutsideRegion, false);
         }
         if (redraw)
             w->update();

@@ -33,13 +33,16 @@ std::string hexByte(unsigned value)
     return text;
 }
 
-// A key name component: control characters, "%", "[", "]" and DEL as %XX.
+// A key name component: control characters, "%", "[", "]", "\" and DEL as %XX. The reader
+// accepts any byte in the %XX form, so a component holding the path separator itself (which the
+// file can spell, though the interface cannot) must be written that way too, or it would read
+// back as two keys.
 std::string escapeKeyName(const std::string& name)
 {
     std::string out;
     for (char c : name) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F || c == '%' || c == '[' || c == ']') {
+        if (u < 0x20 || u == 0x7F || c == '%' || c == '[' || c == ']' || c == '\\') {
             out += "%" + hexByte(u);
         } else {
             out += c;

@@ -48,6 +48,9 @@ public:
 
     static Value* findValue(Key& key, const std::string& name);
 
+    // Every key, the root first and each key after the keys above it.
+    const std::vector<Key>& keys() const { return m_keys; }
+
 private:
     static bool samePath(const std::vector<std::string>& a, const std::vector<std::string>& b);
 

@@ -1,7 +1,12 @@
 #include "RegistryStore.h"
 
+#include "platform/Modules.h"
+
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -10,7 +15,8 @@
 
 namespace {
 
-constexpr const char* kMachineDefault = "/etc/xdg/kiv/registry";
+// The machine's own settings, when an administrator has put them there.
+constexpr const char* kMachineSystemFolder = "/etc/xdg/kiv/registry";
 
 std::string homeFolder()
 {
@@ -93,6 +99,28 @@ private:
     int m_fd = -1;
 };
 
+// A hive's file that is there but cannot be read is left alone: nothing is saved into it until
+// the user mends or removes it. That is said on standard error once, when the file is first
+// found unreadable (again after it could be read), since every later read and write fails the
+// same way and the program has no other place to say it.
+std::atomic<bool> g_unreadableReported[2];
+
+void reportUnreadable(RegistryStore::Hive hive, const std::string& path, const char* reason)
+{
+    if (!g_unreadableReported[static_cast<int>(hive)].exchange(true)) {
+        std::fprintf(
+            stderr,
+            "kiv: the settings file %s cannot be read (%s); it is left as it is, and settings are not "
+            "saved until it can be read\n",
+            path.c_str(), reason);
+    }
+}
+
+void noteReadable(RegistryStore::Hive hive)
+{
+    g_unreadableReported[static_cast<int>(hive)].store(false);
+}
+
 // The content of a user store that was never written: the keys that every user profile has.
 RegistryHive initialUserHive()
 {
@@ -140,7 +168,17 @@ std::string RegistryStore::folder(Hive hive)
 {
     if (hive == Hive::LocalMachine) {
         const char* machine = std::getenv("KIV_MACHINE_REGISTRY");
-        return machine != nullptr && machine[0] != '\0' ? machine : kMachineDefault;
+        if (machine != nullptr && machine[0] != '\0') {
+            return machine;
+        }
+        const std::string system = std::string(kMachineSystemFolder) + "/" + rootName(hive) + ".reg";
+        if (access(system.c_str(), F_OK) == 0) {
+            return kMachineSystemFolder;
+        }
+        // Else the settings that come with the program: the folder "registry" beside it.
+        const std::string program = GetModuleFileNameText(nullptr);
+        const std::size_t slash = program.rfind('/');
+        return slash != std::string::npos ? program.substr(0, slash) + "/registry" : kMachineSystemFolder;
     }
     return configHome() + "/kiv/registry";
 }
@@ -156,10 +194,13 @@ DWORD RegistryStore::load(Hive hive, RegistryHive& out)
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
+            noteReadable(hive);
             out = hive == Hive::CurrentUser ? initialUserHive() : RegistryHive();
             return ERROR_SUCCESS;
         }
-        return storeError(errno);
+        const int error = errno;
+        reportUnreadable(hive, path, std::strerror(error));
+        return storeError(error);
     }
     std::string text;
     char buffer[8192];
@@ -169,14 +210,21 @@ DWORD RegistryStore::load(Hive hive, RegistryHive& out)
             if (errno == EINTR) {
                 continue;
             }
-            return storeError(errno);
+            const int error = errno;
+            reportUnreadable(hive, path, std::strerror(error));
+            return storeError(error);
         }
         if (n == 0) {
             break;
         }
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    return out.parse(text, rootName(hive)) ? ERROR_SUCCESS : ERROR_REGISTRY_CORRUPT;
+    if (!out.parse(text, rootName(hive))) {
+        reportUnreadable(hive, path, "it is damaged");
+        return ERROR_REGISTRY_CORRUPT;
+    }
+    noteReadable(hive);
+    return ERROR_SUCCESS;
 }
 
 DWORD RegistryStore::update(Hive hive, const std::function<DWORD(RegistryHive& hive, bool& changed)>& change)

@@ -1,15 +1,16 @@
 #include "platform/ShellIcon.h"
 
+#include "DesktopTraits.h"
 #include "Dispatch.h"
 #include "GdiPaint.h"
+#include "StatusNotifierHostWatch.h"
+#include "TrayIcons.h"
 #include "WindowRecord.h"
 #include "platform/Clock.h"
 #include "platform/LastError.h"
 #include "platform/MessageQueue.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QSystemTrayIcon>
 
 #include <algorithm>
 #include <cstring>
@@ -68,37 +69,13 @@ void* UnpackHandle32(std::uint32_t value)
 
 // ---- The icons ---------------------------------------------------------------------------------------
 
-namespace {
-
-constexpr UINT_PTR kPollTimer = 1;
-constexpr UINT kPollMs = 1000;
-
-struct TrayEntry
-{
-    HWND hWnd = nullptr;
-    UINT uID = 0;
-    UINT callbackMessage = 0;
-    HICON hIcon = nullptr;
-    bool hasPicture = false; // hIcon gave Qt a picture: Qt shows no icon without one
-    std::string tip;
-    QPointer<QSystemTrayIcon> tray; // a child of the application, so it goes with it
-    bool shown = false;
-};
-
-struct TrayState
-{
-    std::vector<TrayEntry> entries; // in the order they were added
-    std::optional<bool> availableOverride;
-    HWND pollWindow = nullptr; // message-only; its timer looks for a tray while icons wait
-};
-
 TrayState& trayState()
 {
     static TrayState state;
     return state;
 }
 
-TrayEntry* findEntry(HWND hwnd, UINT id)
+TrayEntry* findTrayEntry(HWND hwnd, UINT id)
 {
     for (TrayEntry& e : trayState().entries)
         if (e.hWnd == hwnd && e.uID == id)
@@ -106,25 +83,48 @@ TrayEntry* findEntry(HWND hwnd, UINT id)
     return nullptr;
 }
 
+namespace {
+
+void recreateQtIcons();
+void forgetShownIcons();
+
+// Where Qt's icon is a StatusNotifierItem, the host is the platform's own question (Qt would keep
+// its first answer); the icons are made anew whenever a host comes.
+StatusNotifierHostWatch& hostWatch()
+{
+    static StatusNotifierHostWatch* const watch = [] {
+        StatusNotifierHostWatch* w = &StatusNotifierHostWatch::instance();
+        QObject::connect(w, &StatusNotifierHostWatch::hostAppeared, w, [] { recreateQtIcons(); });
+        QObject::connect(w, &StatusNotifierHostWatch::hostGone, w, [] { forgetShownIcons(); });
+        return w;
+    }();
+    return *watch;
+}
+
 bool trayAvailable()
 {
     const TrayState& s = trayState();
-    return s.availableOverride ? *s.availableOverride : QSystemTrayIcon::isSystemTrayAvailable();
+    if (s.availableOverride)
+        return *s.availableOverride;
+    return trayIsStatusNotifierItem() ? hostWatch().hostPresent() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void deleteEntry(HWND hwnd, UINT id);
 void pollForTray();
+void makeQtIcon(TrayEntry& e);
 
 LRESULT pollWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_TIMER && wParam == kPollTimer) {
+    if (message == WM_TIMER && wParam == kTrayPollTimer) {
         pollForTray();
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-HWND pollWindow()
+} // namespace
+
+HWND trayPollWindow()
 {
     TrayState& s = trayState();
     if (s.pollWindow && IsWindow(s.pollWindow))
@@ -141,6 +141,8 @@ HWND pollWindow()
     return s.pollWindow;
 }
 
+namespace {
+
 // Shows the icon when a tray is there and it has a picture; keeps the poll timer running while
 // any icon waits for a tray.
 void updateVisibility()
@@ -149,8 +151,12 @@ void updateVisibility()
     bool available = trayAvailable();
     bool waiting = false;
     for (TrayEntry& e : s.entries) {
-        if (e.shown || !e.tray || !e.hasPicture)
+        if (available && !e.tray)
+            makeQtIcon(e);
+        if (e.shown || !e.tray || !e.hasPicture) {
+            waiting = waiting || (!e.shown && e.hasPicture);
             continue;
+        }
         if (available) {
             // A tray that the seam pretends is there cannot take a real icon.
             if (QSystemTrayIcon::isSystemTrayAvailable())
@@ -161,15 +167,39 @@ void updateVisibility()
         }
     }
     if (waiting) {
-        if (HWND w = pollWindow())
-            SetTimer(w, kPollTimer, kPollMs);
+        if (HWND w = trayPollWindow())
+            SetTimer(w, kTrayPollTimer, kTrayPollMs);
     } else if (s.pollWindow && IsWindow(s.pollWindow)) {
-        KillTimer(s.pollWindow, kPollTimer);
+        KillTimer(s.pollWindow, kTrayPollTimer);
     }
 }
 
 void pollForTray()
 {
+    updateVisibility();
+}
+
+void dropQtIcon(TrayEntry& e)
+{
+    if (e.tray) {
+        e.tray->hide();
+        e.tray->deleteLater();
+    }
+    e.tray = nullptr;
+    e.shown = false;
+}
+
+void recreateQtIcons()
+{
+    for (TrayEntry& e : trayState().entries)
+        dropQtIcon(e);
+    updateVisibility();
+}
+
+void forgetShownIcons()
+{
+    for (TrayEntry& e : trayState().entries)
+        e.shown = false;
     updateVisibility();
 }
 
@@ -189,9 +219,11 @@ std::vector<LPARAM> mouseMessagesFor(TrayClick click)
     return {};
 }
 
-bool deliverClick(HWND hwnd, UINT id, TrayClick click)
+} // namespace
+
+bool deliverTrayClick(HWND hwnd, UINT id, TrayClick click)
 {
-    TrayEntry* e = findEntry(hwnd, id);
+    TrayEntry* e = findTrayEntry(hwnd, id);
     if (!e)
         return false;
     if (!IsWindow(hwnd)) {
@@ -205,6 +237,8 @@ bool deliverClick(HWND hwnd, UINT id, TrayClick click)
     return true;
 }
 
+namespace {
+
 // Each click and the activation by which Qt reports it; read both ways.
 constexpr std::pair<TrayClick, QSystemTrayIcon::ActivationReason> kClickReasons[] = {
     {TrayClick::Left, QSystemTrayIcon::Trigger},
@@ -212,6 +246,18 @@ constexpr std::pair<TrayClick, QSystemTrayIcon::ActivationReason> kClickReasons[
     {TrayClick::Right, QSystemTrayIcon::Context},
     {TrayClick::Middle, QSystemTrayIcon::MiddleClick},
 };
+
+} // namespace
+
+QSystemTrayIcon::ActivationReason activationReasonOf(TrayClick click)
+{
+    for (const auto& [c, r] : kClickReasons)
+        if (c == click)
+            return r;
+    return QSystemTrayIcon::Trigger;
+}
+
+namespace {
 
 void onActivated(HWND hwnd, UINT id, QSystemTrayIcon::ActivationReason reason)
 {
@@ -221,7 +267,7 @@ void onActivated(HWND hwnd, UINT id, QSystemTrayIcon::ActivationReason reason)
             click = c;
     if (click) {
         QtCallbackScope scope;
-        atQtBoundary([&] { deliverClick(hwnd, id, *click); });
+        atQtBoundary([&] { deliverTrayClick(hwnd, id, *click); });
     }
 }
 
@@ -232,10 +278,7 @@ void deleteEntry(HWND hwnd, UINT id)
                            [&](const TrayEntry& e) { return e.hWnd == hwnd && e.uID == id; });
     if (it == entries.end())
         return;
-    if (it->tray) {
-        it->tray->hide();
-        it->tray->deleteLater();
-    }
+    dropQtIcon(*it);
     entries.erase(it);
     updateVisibility();
 }
@@ -247,6 +290,20 @@ std::string tipOf(const NOTIFYICONDATA& data)
     return std::string(data.szTip, strnlen(data.szTip, field));
 }
 
+// Qt's icon for the entry, with the entry's picture and tip. On X11 it is made at once (Qt finds
+// a tray that comes later by itself); elsewhere only while a host is there.
+void makeQtIcon(TrayEntry& e)
+{
+    HWND hwnd = e.hWnd;
+    UINT id = e.uID;
+    e.tray = new QSystemTrayIcon(QCoreApplication::instance());
+    QObject::connect(e.tray.data(), &QSystemTrayIcon::activated, e.tray.data(),
+                     [hwnd, id](QSystemTrayIcon::ActivationReason reason) { onActivated(hwnd, id, reason); });
+    e.tray->setIcon(e.picture);
+    e.tray->setToolTip(QString::fromStdString(e.tip));
+    e.shown = false;
+}
+
 // Copies the fields that uFlags names into the entry and on to Qt.
 void applyFields(TrayEntry& e, const NOTIFYICONDATA& data)
 {
@@ -256,6 +313,7 @@ void applyFields(TrayEntry& e, const NOTIFYICONDATA& data)
         e.hIcon = data.hIcon;
         QIcon picture = qIconFromHandle(e.hIcon);
         e.hasPicture = !picture.isNull();
+        e.picture = picture;
         if (e.tray)
             e.tray->setIcon(picture);
         if (!e.hasPicture && e.shown && e.tray) {
@@ -291,24 +349,22 @@ BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data)
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
         }
-        if (findEntry(hwnd, id)) {
+        if (findTrayEntry(hwnd, id)) {
             SetLastError(ERROR_ALREADY_EXISTS);
             return FALSE;
         }
         TrayEntry entry;
         entry.hWnd = hwnd;
         entry.uID = id;
-        entry.tray = new QSystemTrayIcon(QCoreApplication::instance());
-        QObject::connect(
-            entry.tray.data(), &QSystemTrayIcon::activated, entry.tray.data(),
-            [hwnd, id](QSystemTrayIcon::ActivationReason reason) { onActivated(hwnd, id, reason); });
+        if (!trayIsStatusNotifierItem() || trayAvailable())
+            makeQtIcon(entry);
         applyFields(entry, *data);
         trayState().entries.push_back(std::move(entry));
         updateVisibility();
         return TRUE;
     }
     case NIM_MODIFY: {
-        TrayEntry* e = findEntry(hwnd, id);
+        TrayEntry* e = findTrayEntry(hwnd, id);
         if (!e) {
             SetLastError(ERROR_FILE_NOT_FOUND);
             return FALSE;
@@ -318,7 +374,7 @@ BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data)
         return TRUE;
     }
     case NIM_DELETE:
-        if (!findEntry(hwnd, id)) {
+        if (!findTrayEntry(hwnd, id)) {
             SetLastError(ERROR_FILE_NOT_FOUND);
             return FALSE;
         }
@@ -330,55 +386,9 @@ BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data)
     }
 }
 
-// ---- Seam --------------------------------------------------------------------------------------------
-
-namespace {
-
-ShellIconState stateOf(const TrayEntry& e)
+BOOL IsTrayHostPresent()
 {
-    return ShellIconState{e.hWnd, e.uID, e.callbackMessage, e.hIcon, e.tip, e.shown};
-}
-
-} // namespace
-
-std::vector<ShellIconState> ShellIconSeam::icons()
-{
-    std::vector<ShellIconState> icons;
-    for (const TrayEntry& e : trayState().entries)
-        icons.push_back(stateOf(e));
-    return icons;
-}
-
-std::optional<ShellIconState> ShellIconSeam::find(HWND hwnd, UINT id)
-{
-    TrayEntry* e = findEntry(hwnd, id);
-    return e ? std::optional<ShellIconState>(stateOf(*e)) : std::nullopt;
-}
-
-void ShellIconSeam::setTrayAvailable(std::optional<bool> available)
-{
-    trayState().availableOverride = available;
-    // A tray that goes away takes nothing with it (Qt keeps the icons and re-docks them); one
-    // that comes is found by the next look.
-    bool waiting = std::any_of(trayState().entries.begin(), trayState().entries.end(),
-                               [](const TrayEntry& e) { return !e.shown && e.hasPicture; });
-    if (waiting)
-        if (HWND w = pollWindow())
-            SetTimer(w, kPollTimer, kPollMs);
-}
-
-bool ShellIconSeam::click(HWND hwnd, UINT id, TrayClick click)
-{
-    TrayEntry* e = findEntry(hwnd, id);
-    if (!e)
-        return false;
-    if (!e->tray)
-        return deliverClick(hwnd, id, click);
-    // Through Qt's own signal, so that the click takes the way of a real one.
-    QSystemTrayIcon::ActivationReason reason = QSystemTrayIcon::Trigger;
-    for (const auto& [c, r] : kClickReasons)
-        if (c == click)
-            reason = r;
-    emit e->tray->activated(reason);
-    return true;
+    if (!ensureApplication())
+        return FALSE;
+    return trayAvailable() ? TRUE : FALSE;
 }

@@ -164,6 +164,8 @@ HWND createWindowInternal(const CreateParams& p, void (*attach)(HWND, void*), vo
     }
     if (!findWindow(hwnd, false))
         return nullptr; // destroyed by its own creation messages
+    if (child)
+        refreshAccessibleNames(p.parent);
 
     if ((p.style & WS_VISIBLE) && !messageOnly)
         ShowWindow(hwnd, child ? SW_SHOWNA : SW_SHOWNORMAL);

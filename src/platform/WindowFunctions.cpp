@@ -1,3 +1,4 @@
+#include "DesktopTraits.h"
 #include "Dispatch.h"
 #include "WindowClass.h"
 #include "WindowInternals.h"
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -88,6 +90,21 @@ void noteActiveWindow(HWND hwnd)
     t_active = hwnd ? topLevelOf(hwnd) : nullptr;
 }
 
+namespace {
+
+// The frame that the window manager gave the last decorated window it framed. A decorated window
+// that has not been framed yet is taken to get the same, so that its window rectangle, and the
+// sizes asked of it, count the frame before it shows, as they do once it has. Empty until the
+// first decorated window is framed, and on window systems that frame nothing.
+QMargins g_decoratedFrame;
+
+bool decorated(const QWidget* w)
+{
+    return !(w->windowFlags() & Qt::FramelessWindowHint);
+}
+
+} // namespace
+
 void frameMargins(const QWidget* w, int& left, int& top, int& right, int& bottom)
 {
     left = top = right = bottom = 0;
@@ -99,9 +116,24 @@ void frameMargins(const QWidget* w, int& left, int& top, int& right, int& bottom
     top = g.top() - f.top();
     right = f.right() - g.right();
     bottom = f.bottom() - g.bottom();
+    if ((left || top || right || bottom) && decorated(w))
+        g_decoratedFrame = QMargins(left, top, right, bottom);
 }
 
 namespace {
+
+// The frame of a top-level window: its own, or the one it is expected to get while a decorated
+// window has none yet.
+void expectedFrameMargins(const QWidget* w, int& left, int& top, int& right, int& bottom)
+{
+    frameMargins(w, left, top, right, bottom);
+    if (!left && !top && !right && !bottom && w && w->isWindow() && decorated(w)) {
+        left = g_decoratedFrame.left();
+        top = g_decoratedFrame.top();
+        right = g_decoratedFrame.right();
+        bottom = g_decoratedFrame.bottom();
+    }
+}
 
 bool hasFrame(const QWidget* w)
 {
@@ -114,7 +146,7 @@ bool hasFrame(const QWidget* w)
 void setWindowSize(WindowRecord& rec, QWidget* w, int width, int height)
 {
     int l, t, r, b;
-    frameMargins(w, l, t, r, b);
+    expectedFrameMargins(w, l, t, r, b);
     QSize client(std::max(1, width - l - r), std::max(1, height - t - b));
     if (!(rec.style.load() & WS_THICKFRAME))
         w->setFixedSize(client);
@@ -125,6 +157,11 @@ void setWindowSize(WindowRecord& rec, QWidget* w, int width, int height)
 QRect outerGeometry(const WindowRecord& rec, const QWidget* w)
 {
     QRect outer = w->frameGeometry();
+    if (!hasFrame(w)) {
+        int l, t, r, b;
+        expectedFrameMargins(w, l, t, r, b);
+        outer.setSize(w->size().grownBy(QMargins(l, t, r, b)));
+    }
     if (rec.pendingWindowSize.isValid())
         outer.setSize(rec.pendingWindowSize);
     return outer;
@@ -162,13 +199,26 @@ void queryMinMaxInfo(WindowRecord& rec)
     info.ptMinTrackSize = POINT{0, 0};
     SendMessage(rec.hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     int l, t, r, b;
-    frameMargins(w, l, t, r, b);
+    expectedFrameMargins(w, l, t, r, b);
+    rec.minMaxQueried = true;
+    rec.minMaxFrame = QMargins(l, t, r, b);
     // The tracking sizes are window sizes; Qt's limits are client sizes.
     w->setMinimumSize(std::max(0, static_cast<int>(info.ptMinTrackSize.x) - l - r),
                       std::max(0, static_cast<int>(info.ptMinTrackSize.y) - t - b));
     if (info.ptMaxTrackSize.x > 0 && info.ptMaxTrackSize.y > 0)
         w->setMaximumSize(std::max(1, static_cast<int>(info.ptMaxTrackSize.x) - l - r),
                           std::max(1, static_cast<int>(info.ptMaxTrackSize.y) - t - b));
+}
+
+void requeryMinMaxInfoOnFrameChange(WindowRecord& rec)
+{
+    QWidget* w = rec.widget.data();
+    if (!rec.minMaxQueried || !w || !w->isWindow())
+        return;
+    int l, t, r, b;
+    expectedFrameMargins(w, l, t, r, b);
+    if (QMargins(l, t, r, b) != rec.minMaxFrame)
+        queryMinMaxInfo(rec);
 }
 
 void notifyParent(HWND control, WORD code)
@@ -422,6 +472,12 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         WindowRecord& r;
         ~Guard() { --r.stateChangeGuard; }
     } guard{*rec};
+    // A hidden window whose minimise was refused keeps the minimised state in its native window
+    // (see the bridge's state changes); it is shown in the state the window procedure left it.
+    if (top && cmd != SW_HIDE && !w->isVisible())
+        if (QWindow* native = w->windowHandle();
+            native && (native->windowStates() & Qt::WindowMinimized) && !w->isMinimized())
+            native->setWindowStates(w->windowState() & ~Qt::WindowActive);
     bool activate = false;
     switch (cmd) {
     case SW_HIDE:
@@ -511,8 +567,16 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
     if (static_cast<bool>(enable) == !wasDisabled)
         return wasDisabled;
     rec->style = enable ? (style & ~WS_DISABLED) : (style | WS_DISABLED);
-    if (rec->widget)
-        rec->widget->setEnabled(enable != FALSE);
+    if (QWidget* w = rec->widget.data()) {
+        // A control that loses the focus by being disabled leaves no control with the focus, as
+        // the original platform documents it; Qt would hand the focus on to the next control.
+        // Nothing gives it back when the control is enabled again; a dialog activated without a
+        // focused control gives the focus to its first tab stop.
+        if (!enable && !w->isWindow())
+            if (QWidget* focus = w->window()->focusWidget(); focus && (focus == w || w->isAncestorOf(focus)))
+                focus->clearFocus();
+        w->setEnabled(enable != FALSE);
+    }
     SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;
 }
@@ -942,6 +1006,13 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
             frameMargins(w, l, t, r, b);
             normal = w->normalGeometry().adjusted(-l, -t, r, b);
         }
+        // Where the desktop places top-level windows itself, the position Qt reports is no
+        // place on the screen (a client-side frame even puts it above and left of the desktop):
+        // the placement keeps the size alone, at the desktop's corner.
+        if (!topLevelsPlaceable()) {
+            const RECT desk = desktopRect();
+            normal.moveTo(desk.left, desk.top);
+        }
         wp.rcNormalPosition = toRect(normal);
     } else if (w) {
         QPoint p = w->pos();
@@ -966,7 +1037,13 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement)
         --rec->stateChangeGuard;
     }
     const RECT& r = placement->rcNormalPosition;
-    MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    if (w && w->isWindow() && !topLevelsPlaceable()) {
+        RECT current{};
+        GetWindowRect(hwnd, &current);
+        MoveWindow(hwnd, current.left, current.top, r.right - r.left, r.bottom - r.top, TRUE);
+    } else {
+        MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
     ShowWindow(hwnd, static_cast<int>(placement->showCmd));
     return TRUE;
 }
@@ -1085,6 +1162,18 @@ BOOL GetCursorPos(LPPOINT point)
 }
 
 // ---- Dialog helpers ----------------------------------------------------------------------------------
+
+int ScaleDialogPixelsX(HWND dialog, int pixels)
+{
+    std::shared_ptr<WindowRecord> rec = findWindow(dialog, false);
+    if (!rec || !rec->dialog || rec->dialog->baseUnitX <= 0)
+        return pixels;
+    constexpr long long kOriginalBaseUnitX = 6;
+    const long long scaled =
+        (static_cast<long long>(pixels) * rec->dialog->baseUnitX + kOriginalBaseUnitX / 2) /
+        kOriginalBaseUnitX;
+    return static_cast<int>(std::clamp<long long>(scaled, INT_MIN, INT_MAX));
+}
 
 BOOL MapDialogRect(HWND dialog, LPRECT rect)
 {

@@ -11,6 +11,7 @@
 #include "platform/Window.h"
 
 #include <QFont>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -79,15 +80,24 @@ struct WindowRecord
     int knownState = 0;       // the Qt::WindowStates last seen, so that echoes are not news
     bool dragging = false;    // a caption drag that the platform performs itself
     QPoint dragOffset;
+    bool sizing = false;     // a size-grip drag that the platform performs itself
+    QPoint sizeOrigin;       // the cursor where the drag started, screen coordinates
+    QSize sizeStart;         // the client size where the drag started
+    bool gripCursor = false; // the sizing cursor is shown because the mouse is over the grip
     // The window size (frame included) last asked of a top-level window while the window
     // manager had not framed it yet; settleFrame() applies it once the frame is known.
     QSize pendingWindowSize;
+    // The frame (left, top, right, bottom) that the last WM_GETMINMAXINFO's window sizes were
+    // turned into client sizes with; the sizes are asked for again when the frame changes.
+    bool minMaxQueried = false;
+    QMargins minMaxFrame;
     std::unique_ptr<DialogState> dialog;
     HANDLE image = nullptr; // STM_SETIMAGE / BM_SETIMAGE
     UINT imageType = 0;
     UINT buttonState = 0; // BST_PUSHED / BST_FOCUS as BM_SETSTATE left them
     UINT editLimit = 0x7FFE;
     bool notificationsMuted = false; // programmatic changes of a control do not notify
+    std::string accessibleName;      // SetWindowAccessibleName; empty: the derived one
 };
 
 using WindowTable = HandleTable<HWND, WindowRecord>;

@@ -104,12 +104,17 @@ BOOL CWnd::SubclassWindow(HWND hwnd)
 {
     if (!Attach(hwnd))
         return FALSE;
+    PreSubclassWindow();
     std::shared_ptr<WindowRecord> rec = findWindow(hwnd, false);
+    if (!rec)
+        return FALSE;
     WNDPROC old = rec->proc.exchange(&AfxWndProc);
     if (old != &AfxWndProc)
         m_pfnSuper = old;
     return TRUE;
 }
+
+void CWnd::PreSubclassWindow() {}
 
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
 {

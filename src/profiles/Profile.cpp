@@ -60,6 +60,7 @@ CProfile& CProfile::operator=(const CProfile& other)
         m_network = other.m_network;
         m_securityClass = other.m_securityClass;
         m_pendingKeys = other.m_pendingKeys;
+        m_keysUnconfirmed = other.m_keysUnconfirmed;
     }
     return *this;
 }
@@ -133,6 +134,9 @@ bool CProfile::keyChangePending() const
 {
     const QALAPI_WEP_KEY_UPDATE& sent = m_data.KeyUpdate;
     const QALAPI_WEP_KEY_UPDATE& pending = m_pendingKeys;
+    if (m_keysUnconfirmed) {
+        return true;
+    }
     if (sent.DefaultKeyIndex != pending.DefaultKeyIndex || sent.SetDefaultKey != pending.SetDefaultKey ||
         sent.NewDefaultKeyIndex != pending.NewDefaultKeyIndex ||
         std::memcmp(sent.KeyPresent, pending.KeyPresent, sizeof sent.KeyPresent) != 0 ||
@@ -199,6 +203,13 @@ void CProfile::SetDefaultKeyIndex(int index)
 
 QALAPI_PROFILE CProfile::ToData()
 {
+    // The record is packed: its actions are read by value, never through a pointer.
+    bool changes = m_pendingKeys.SetDefaultKey != 0;
+    for (int k = 0; k < WEP_KEY_COUNT; ++k) {
+        const std::uint32_t action = m_pendingKeys.KeyAction[k];
+        changes = changes || action != WEP_KEY_ACTION_KEEP;
+    }
+    m_keysUnconfirmed = m_keysUnconfirmed || changes;
     m_data.KeyUpdate = m_pendingKeys;
     QALAPI_PROFILE data = m_data;
     std::memset(data.Cleared440, 0, sizeof data.Cleared440);

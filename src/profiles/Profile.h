@@ -81,7 +81,14 @@ public:
     // The record to send. Commits the pending key block into the profile's own record first,
     // so that after a write both blocks agree again. The result carries key material when a
     // key is to be set: wipe it (SecureZero) once the library has it.
+    //
+    // Until ConfirmWritten says the library took the record, a key change committed here still
+    // counts as waiting to be sent: when the write fails and the profile is edited again, a key
+    // left masked keeps its "set" or "remove" instead of falling back to "keep", which would
+    // lose the user's key without a word.
     QALAPI_PROFILE ToData();
+    // The record from the last ToData reached the adapter.
+    void ConfirmWritten() { m_keysUnconfirmed = false; }
 
     // The record, for the editor's fields. Key edits go through SetKey and SetDefaultKeyIndex.
     const QALAPI_PROFILE& data() const { return m_data; }
@@ -105,4 +112,6 @@ private:
     CSsid m_network;
     std::int32_t m_securityClass = 0;
     QALAPI_WEP_KEY_UPDATE m_pendingKeys;
+    // The record's key block holds a change that ToData committed and no write has confirmed.
+    bool m_keysUnconfirmed = false;
 };

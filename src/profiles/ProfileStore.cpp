@@ -83,6 +83,9 @@ void CProfileStore::Save()
         status = qalSetProfiles(m_adapter, records.data(), count);
     }
     vekutils::qalapi_error check(status);
+    for (int i = 0; i < rows; ++i) {
+        rowItem(i)->GetProfile().ConfirmWritten();
+    }
     m_modified = false;
 }
 

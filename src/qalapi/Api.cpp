@@ -3,6 +3,7 @@
 // failure inside becomes the status it carries. No exception leaves the library.
 
 #include "ApiError.h"
+#include "BackendChoice.h"
 #include "CallText.h"
 #include "InfoElements.h"
 #include "Library.h"
@@ -25,6 +26,10 @@ int32_t guarded(const char* function, std::initializer_list<uint64_t> args, Desc
                 bool startsLibrary = true)
 {
     try {
+        // The machine's own adapter has no call log and no scripts: those belong to the
+        // simulator's test control.
+        if (qalsim::linuxBackendActive())
+            return qalsim::statusOf(body);
         Library& library = Library::instance();
         if (startsLibrary)
             library.ensureStarted();
@@ -78,7 +83,8 @@ int32_t qalIsAdapterPresent(uint32_t reserved)
         "qalIsAdapterPresent", {reserved}, [&] { return CallText::number(reserved); },
         [&] {
             requireReserved(reserved);
-            return Library::instance().adapterPresent() ? eQALAPI_STATUS_SUCCESS : eQALAPI_STATUS_NO_ADAPTER;
+            return qalsim::activeBackend().adapterPresent() ? eQALAPI_STATUS_SUCCESS
+                                                            : eQALAPI_STATUS_NO_ADAPTER;
         });
 }
 
@@ -92,7 +98,7 @@ int32_t qalOpenAdapter(uint32_t reserved, uint32_t* adapter)
         [&] {
             require(adapter);
             requireReserved(reserved);
-            *adapter = Library::instance().openAdapter();
+            *adapter = qalsim::activeBackend().openAdapter();
             return 0;
         });
 }
@@ -102,7 +108,7 @@ int32_t qalCloseAdapter(uint32_t adapter)
     return guarded(
         "qalCloseAdapter", {adapter}, [&] { return CallText::number(adapter); },
         [&] {
-            Library::instance().closeAdapter(adapter);
+            qalsim::activeBackend().closeAdapter(adapter);
             return 0;
         });
 }
@@ -121,7 +127,7 @@ int32_t qalIssueQueryOid(uint32_t adapter, uint32_t oid, void* value, uint32_t v
             try {
                 if (!value || !returnedSize || oid != QAL_OID_DRIVER_VERSION)
                     return 0;
-                const uint32_t version = Library::instance().driverVersion(adapter);
+                const uint32_t version = qalsim::activeBackend().driverVersion(adapter);
                 *returnedSize = 4;
                 if (valueSize < 4)
                     return 0;
@@ -148,7 +154,7 @@ int32_t qalOpenMonitorCallback(uint32_t adapter, QalMonitorCallback callback, vo
         },
         [&] {
             require(monitor);
-            *monitor = Library::instance().openMonitor(adapter, callback, context);
+            *monitor = qalsim::activeBackend().openMonitor(adapter, callback, context);
             return 0;
         });
 }
@@ -161,7 +167,7 @@ int32_t qalRegisterMonitorNotification(uint32_t monitor, const uint32_t* codes, 
             return join({CallText::number(monitor), CallText::codes(codes, count), CallText::number(count)});
         },
         [&] {
-            Library::instance().registerNotifications(monitor, codes, count);
+            qalsim::activeBackend().registerNotifications(monitor, codes, count);
             return 0;
         });
 }
@@ -174,7 +180,7 @@ int32_t qalCancelMonitorNotification(uint32_t monitor, const uint32_t* codes, ui
             return join({CallText::number(monitor), CallText::codes(codes, count), CallText::number(count)});
         },
         [&] {
-            Library::instance().cancelNotifications(monitor, codes, count);
+            qalsim::activeBackend().cancelNotifications(monitor, codes, count);
             return 0;
         });
 }
@@ -187,7 +193,7 @@ int32_t qalSetRadioStateMonitor(uint32_t monitor, uint32_t enable)
             return join({CallText::number(monitor), CallText::number(enable)});
         },
         [&] {
-            Library::instance().setRadioMonitor(monitor, enable);
+            qalsim::activeBackend().setRadioMonitor(monitor, enable);
             return 0;
         });
 }
@@ -197,7 +203,7 @@ int32_t qalCloseMonitor(uint32_t monitor)
     return guarded(
         "qalCloseMonitor", {monitor}, [&] { return CallText::number(monitor); },
         [&] {
-            Library::instance().closeMonitor(monitor);
+            qalsim::activeBackend().closeMonitor(monitor);
             return 0;
         });
 }
@@ -216,7 +222,7 @@ int32_t qalOpenDeviceMonitorCallback(uint32_t reserved, QalDeviceMonitorCallback
         [&] {
             require(deviceMonitor);
             requireReserved(reserved);
-            *deviceMonitor = Library::instance().openDeviceMonitor(callback, context);
+            *deviceMonitor = qalsim::activeBackend().openDeviceMonitor(callback, context);
             return 0;
         });
 }
@@ -226,7 +232,7 @@ int32_t qalCloseDeviceMonitorCallback(uint32_t deviceMonitor)
     return guarded(
         "qalCloseDeviceMonitorCallback", {deviceMonitor}, [&] { return CallText::number(deviceMonitor); },
         [&] {
-            Library::instance().closeDeviceMonitor(deviceMonitor);
+            qalsim::activeBackend().closeDeviceMonitor(deviceMonitor);
             return 0;
         });
 }
@@ -240,7 +246,7 @@ int32_t qalGetRadioState(uint32_t adapter, uint8_t* record)
         },
         [&] {
             require(record);
-            Library::instance().radioState(adapter, record);
+            qalsim::activeBackend().radioState(adapter, record);
             return 0;
         });
 }
@@ -254,7 +260,7 @@ int32_t qalSetRadioState(uint32_t adapter, const uint8_t* record)
         },
         [&] {
             require(record);
-            Library::instance().setRadioState(adapter, record);
+            qalsim::activeBackend().setRadioState(adapter, record);
             return 0;
         });
 }
@@ -288,7 +294,7 @@ int32_t qalScan(uint32_t monitor, uint32_t nameLength, const uint8_t* name, uint
                 wanted.push_back(name[i]);
             if (wanted.size() > 32)
                 throw ApiError(eQALAPI_STATUS_INVALID_PARM);
-            Library::instance().scan(monitor, std::move(wanted), qalsim::MacAddress(bssid));
+            qalsim::activeBackend().scan(monitor, std::move(wanted), qalsim::MacAddress(bssid));
             return 0;
         });
 }
@@ -302,7 +308,7 @@ int32_t qalGetConnectionState(uint32_t adapter, uint8_t* record)
         },
         [&] {
             require(record);
-            Library::instance().connectionState(adapter, record);
+            qalsim::activeBackend().connectionState(adapter, record);
             return 0;
         });
 }
@@ -316,7 +322,7 @@ int32_t qalGetStats(uint32_t adapter, const uint32_t* codes, uint32_t count, uin
                          CallText::pointer(buffer), CallText::inOut(size)});
         },
         [&] {
-            Library::instance().stats(adapter, codes, count, buffer, size);
+            qalsim::activeBackend().stats(adapter, codes, count, buffer, size);
             return 0;
         });
 }
@@ -330,7 +336,7 @@ int32_t qalSetWZCManaging(uint32_t reserved, int32_t managing)
         },
         [&] {
             requireReserved(reserved);
-            Library::instance().setWzcManaging(managing != 0);
+            qalsim::activeBackend().setWzcManaging(managing != 0);
             return 0;
         });
 }
@@ -344,7 +350,7 @@ int32_t qalGetNICInfo(uint32_t adapter, uint8_t* record)
         },
         [&] {
             require(record);
-            Library::instance().nicInfo(adapter, record);
+            qalsim::activeBackend().nicInfo(adapter, record);
             return 0;
         });
 }
@@ -397,7 +403,7 @@ int32_t qalGetProfiles(uint32_t adapter, uint8_t* profiles, uint32_t* count)
         },
         [&] {
             require(count);
-            Library::instance().profiles(adapter, profiles, count);
+            qalsim::activeBackend().profiles(adapter, profiles, count);
             return 0;
         });
 }
@@ -413,7 +419,7 @@ int32_t qalSetProfiles(uint32_t adapter, const uint8_t* profiles, uint32_t count
         [&] {
             if (count > 0)
                 require(profiles);
-            Library::instance().setProfiles(adapter, profiles, count);
+            qalsim::activeBackend().setProfiles(adapter, profiles, count);
             return 0;
         });
 }
@@ -428,7 +434,7 @@ int32_t qalGetChannelListEx(uint32_t adapter, uint32_t selector, uint32_t* chann
         },
         [&] {
             require(count);
-            Library::instance().channels(adapter, selector, channels, count);
+            qalsim::activeBackend().channels(adapter, selector, channels, count);
             return 0;
         });
 }

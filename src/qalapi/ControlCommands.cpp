@@ -7,6 +7,7 @@
 #include "StatusNames.h"
 
 #include <charconv>
+#include <malloc.h>
 #include <set>
 #include <stdexcept>
 
@@ -25,6 +26,17 @@ void expectWords(const std::vector<std::string>& words, size_t low, size_t high,
     if (words.size() < low || words.size() > high)
         throw Refusal(std::string("usage: qalsim ") + usage);
 }
+
+// The parse of a scenario file takes up to some ten times the file's size in small pieces, on
+// the control thread's own heap; the allocator keeps freed pieces for later unless told
+// otherwise. A long-running program hands them back once the load is over, refused or not.
+struct ReturnFreedMemory
+{
+    ReturnFreedMemory() = default;
+    ReturnFreedMemory(const ReturnFreedMemory&) = delete;
+    ReturnFreedMemory& operator=(const ReturnFreedMemory&) = delete;
+    ~ReturnFreedMemory() { malloc_trim(0); }
+};
 
 bool onOff(const std::string& word, const char* usage)
 {
@@ -61,11 +73,34 @@ json::Value valueOf(const std::string& key, const std::string& text)
                                                 "wepKey", "mode", "phy",     "comment"};
     if (!texts.count(key)) {
         try {
-            return json::parse(text);
+            return json::Document::parse(text).root();
         } catch (const json::ParseError&) {
         }
     }
-    return json::Value::makeString(text);
+    return text;
+}
+
+// The access point that "ap add" describes: one JSON object, or KEY=VALUE words.
+json::Document describedAccessPoint(const std::vector<std::string>& words)
+{
+    if (words.size() == 3 && !words[2].empty() && words[2][0] == '{') {
+        try {
+            return json::Document::parse(words[2]);
+        } catch (const json::ParseError& e) {
+            throw Refusal(std::string("ap add: ") + e.what());
+        }
+    }
+    json::Value members = json::Value::object();
+    for (size_t i = 2; i < words.size(); ++i) {
+        const size_t equals = words[i].find('=');
+        if (equals == std::string::npos || equals == 0)
+            throw Refusal("ap add: \"" + words[i] + "\" is not KEY=VALUE");
+        const std::string key = words[i].substr(0, equals);
+        if (members.contains(key))
+            throw Refusal("ap add: \"" + key + "\" is given twice");
+        members[key] = valueOf(key, words[i].substr(equals + 1));
+    }
+    return json::Document::built(std::move(members));
 }
 
 } // namespace
@@ -105,7 +140,8 @@ std::vector<std::string> ControlCommands::split(std::string_view line)
 std::string ControlCommands::help()
 {
     return "qalsim drives the simulated adapter of a running program.\n"
-           "  show                                 the adapter, its connection, access points and profiles\n"
+           "  show                                 the adapter, its connection, access points, profiles and\n"
+           "                                       state file\n"
            "  plug | unplug                        the adapter arrives or goes away\n"
            "  hold | unhold                        the operating system holds the adapter, and lets it go\n"
            "  radio-switch on|off                  the hardware radio switch\n"
@@ -146,9 +182,12 @@ std::string ControlCommands::run(const std::vector<std::string>& words)
         return help();
     if (command == "show") {
         expectWords(words, 1, 1, "show");
-        std::string text = m_library.withSimulator([](Simulator& s) { return s.describe(); });
+        // The control socket exists only in a program on the simulated adapter.
+        std::string text = "backend: sim (the simulated adapter)\n";
+        text += m_library.withSimulator([](Simulator& s) { return s.describe(); });
         const std::string scripted = m_library.script().describe();
         text += scripted.empty() ? "scripted answers: none\n" : "scripted answers:\n" + scripted;
+        text += m_library.describeStateFile();
         return text;
     }
     if (command == "plug" || command == "unplug") {
@@ -199,6 +238,7 @@ std::string ControlCommands::run(const std::vector<std::string>& words)
     }
     if (command == "load") {
         expectWords(words, 2, 2, "load FILE");
+        const ReturnFreedMemory afterTheParse;
         const Scenario scenario = ScenarioLoader::loadFile(words[1]);
         m_library.loadScenario(scenario);
         return "scenario \"" + scenario.name + "\" loaded from " + words[1] + "\n";
@@ -218,28 +258,7 @@ std::string ControlCommands::addAccessPoint(const std::vector<std::string>& word
 {
     if (words.size() < 3)
         throw Refusal("usage: qalsim ap add KEY=VALUE... (or one JSON object)");
-    json::Value description;
-    if (words.size() == 3 && !words[2].empty() && words[2][0] == '{') {
-        try {
-            description = json::parse(words[2]);
-        } catch (const json::ParseError& e) {
-            throw Refusal(std::string("ap add: ") + e.what());
-        }
-    } else {
-        json::Object members;
-        for (size_t i = 2; i < words.size(); ++i) {
-            const size_t equals = words[i].find('=');
-            if (equals == std::string::npos || equals == 0)
-                throw Refusal("ap add: \"" + words[i] + "\" is not KEY=VALUE");
-            const std::string key = words[i].substr(0, equals);
-            for (const json::Member& m : members)
-                if (m.key == key)
-                    throw Refusal("ap add: \"" + key + "\" is given twice");
-            members.push_back({key, valueOf(key, words[i].substr(equals + 1))});
-        }
-        description = json::Value::makeObject(std::move(members));
-    }
-    const AccessPointInfo info = ScenarioLoader::accessPoint(description, "ap add");
+    const AccessPointInfo info = ScenarioLoader::accessPoint(describedAccessPoint(words), "ap add");
     m_library.withSimulator([&](Simulator& s) { s.addAccessPoint(info); });
     return "access point " + info.bssid.text() + " added\n";
 }

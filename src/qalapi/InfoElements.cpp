@@ -78,8 +78,12 @@ struct BodyReader
 
 // RSN and WPA bodies share one layout: version, group suite, pairwise suite list, key
 // management suite list, capabilities; RSN may go on with PMKIDs and a group management suite.
-// Fields may stop after any complete field, but a field that is begun must be whole. Bytes after
-// the last field we know belong to later revisions of the standard and are accepted.
+// Up to the suite lists, the body may stop after any complete field, but a field that is begun
+// must be whole. After complete suite lists the fields are optional extras that peers read only
+// when they are whole: one to three bytes of a field cut short there (capabilities, the PMKID
+// count, the group management suite) are stepped over as access points in the field send them,
+// and so are bytes after the last field we know, which belong to later revisions of the
+// standard. A PMKID count whose list is not all there is still malformed.
 bool isWellFormedSuiteBody(BodyReader reader, bool withRsnTail)
 {
     uint16_t version = 0;
@@ -96,16 +100,12 @@ bool isWellFormedSuiteBody(BodyReader reader, bool withRsnTail)
         if (!reader.readU16(count) || !reader.skip(size_t{count} * 4))
             return false;
     }
-    if (reader.atEnd())
-        return true;
-    if (!reader.skip(2))
-        return false;
-    if (!withRsnTail || reader.atEnd())
+    if (!reader.skip(2) || !withRsnTail)
         return true;
     uint16_t pmkidCount = 0;
-    if (!reader.readU16(pmkidCount) || !reader.skip(size_t{pmkidCount} * 16))
-        return false;
-    return reader.atEnd() || reader.skip(4);
+    if (!reader.readU16(pmkidCount))
+        return true;
+    return reader.skip(size_t{pmkidCount} * 16);
 }
 
 bool isWellFormedWmmBody(BodyReader reader)

@@ -82,10 +82,13 @@ std::vector<uint8_t> buildInfoElements(const InfoElementSet& set);
 // Elements are walked in order. An element whose length runs past the end of the L bytes is
 // truncated: it and everything after it count as absent. A malformed element counts as absent:
 // an SSID longer than 32 bytes, a rate element of length 0, a country element shorter than its
-// 3-byte string, an RSN or WPA element whose version is not 1 or whose fields or suite lists are
-// cut short, a WMM element too short for its subtype, with a version other than 1 or with a
-// subtype other than the information (0) and parameter (1) elements. The first well-formed copy
-// of an element wins; later copies are ignored.
+// 3-byte string, an RSN or WPA element whose version is not 1, whose fields up to the suite
+// lists are cut short or whose PMKID list runs past it, a WMM element too short for its
+// subtype, with a version other than 1 or with a subtype other than the information (0) and
+// parameter (1) elements. After complete suite lists, a field cut short (one to three bytes of
+// the capabilities, the PMKID count or the group management suite) is stepped over, and the
+// element counts as present. The first well-formed copy of an element wins; later copies are
+// ignored.
 //
 // Status: 0 when the SSID, supported-rates and country elements were all found, 17 when any of
 // them is absent (the other outputs are still valid), 1 as described above.

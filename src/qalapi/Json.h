@@ -1,28 +1,34 @@
 #pragma once
-// A small, strict JSON reader (RFC 8259) for the simulator's scenario files.
+// JSON texts of the simulator (scenario files, the stored profiles, qalsim's arguments), read with
+// nlohmann-json into its own value type, plus what that library does not keep: where each value
+// starts in the text, so that a reader that finds a value of the wrong shape can say where.
+// Lines and columns are 1-based, a line ends at '\n', and columns count characters, not bytes (a
+// multi-byte UTF-8 character is one column, a tab is one).
 //
-// Every value remembers where it starts in the text, so that a loader that finds a value of the
-// wrong shape can say where: lines and columns are 1-based, a line ends at '\n', and columns
-// count characters, not bytes (a multi-byte UTF-8 character is one column, a tab is one).
+// Document::parse() accepts any bytes without crashing: malformed text, invalid UTF-8 and hostile
+// nesting end in a ParseError. Beyond the grammar it accepts a leading UTF-8 byte-order mark. It
+// refuses what RFC 8259 leaves open: duplicate keys in one object, unpaired surrogate escapes,
+// nesting deeper than kMaxDepth, and numbers too large for a double (numbers too small for one
+// become zero).
 //
-// parse() accepts any bytes without crashing: malformed text, invalid UTF-8 and hostile nesting
-// end in a ParseError. What it accepts beyond the grammar: a leading UTF-8 byte-order mark is
-// skipped. What it refuses although RFC 8259 leaves it open: duplicate keys in one object,
-// unpaired surrogate escapes, nesting deeper than kMaxDepth, and numbers too large for a double
-// (numbers too small for one become zero).
+// Objects are the library's ordered-by-key maps: their members do not keep the order of the text.
+
+#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
+#include <unordered_map>
 
 namespace qalsim::json {
 
-// Arrays and objects nested deeper than this are refused, so that no input can exhaust the
-// stack of the recursive reader (or of the destructor).
+using Value = nlohmann::json;
+
+// Arrays and objects nested deeper than this are refused.
 constexpr size_t kMaxDepth = 200;
 
 struct Position
@@ -31,11 +37,11 @@ struct Position
     size_t column = 0;
 };
 
-// A fault at a place in the text. what() reads "line L, column C: <reason>".
-class PositionedError : public std::runtime_error
+// The text is not JSON, or not JSON this reader takes. what() reads "line L, column C: <reason>".
+class ParseError : public std::runtime_error
 {
 public:
-    PositionedError(Position where, const std::string& reason);
+    ParseError(Position where, const std::string& reason);
     size_t line() const { return m_where.line; }
     size_t column() const { return m_where.column; }
     const std::string& reason() const { return m_reason; }
@@ -45,112 +51,37 @@ private:
     std::string m_reason;
 };
 
-// The text is not JSON.
-class ParseError : public PositionedError
+// One parsed text: its value and the place of every value in it. Moving a document keeps the
+// addresses of its values, and so their places.
+class Document
 {
 public:
-    using PositionedError::PositionedError;
-};
+    // Throws ParseError at the first fault.
+    static Document parse(std::string_view text);
+    // A value made in code; none of its values has a place.
+    static Document built(Value value);
 
-// A value does not have the type or the member its reader asks for; the position is that of the
-// value asked.
-class TypeError : public PositionedError
-{
-public:
-    using PositionedError::PositionedError;
-};
-
-class Value;
-struct Member;
-using Array = std::vector<Value>;
-using Object = std::vector<Member>; // members in the order of the text
-
-class Value
-{
-public:
-    enum class Kind
-    {
-        Null,
-        Bool,
-        Number,
-        String,
-        Array,
-        Object
-    };
-
-    Value(); // null, at no position
-    Value(const Value&);
-    Value(Value&&) noexcept;
-    Value& operator=(const Value&);
-    Value& operator=(Value&&) noexcept;
-    ~Value();
-
-    static Value makeNull(Position where = {});
-    static Value makeBool(bool value, Position where = {});
-    static Value makeNumber(double value, Position where = {});
-    static Value makeInteger(int64_t value, Position where = {});
-    static Value makeString(std::string value, Position where = {});
-    static Value makeArray(Array value, Position where = {});
-    static Value makeObject(Object value, Position where = {});
-
-    Kind kind() const;
-    bool isNull() const { return kind() == Kind::Null; }
-    bool isBool() const { return kind() == Kind::Bool; }
-    bool isNumber() const { return kind() == Kind::Number; }
-    bool isString() const { return kind() == Kind::String; }
-    bool isArray() const { return kind() == Kind::Array; }
-    bool isObject() const { return kind() == Kind::Object; }
-    // A number whose value is a whole number in the range of int64_t. Integer literals are kept
-    // exactly (9007199254740993 stays itself, although a double cannot hold it); a literal with
-    // a fraction or an exponent counts when its double value is whole and in range (2.0, 1e3).
-    bool isInteger() const;
-
-    // Typed accessors; each throws TypeError naming this value's position when the kind differs.
-    bool asBool() const;
-    double asDouble() const;
-    int64_t asInt64() const; // also throws when the number is not an integer (see isInteger)
-    const std::string& asString() const;
-    const Array& asArray() const;
-    const Object& asObject() const;
-
-    // The member named key, nullptr when there is none; throws TypeError on a non-object.
-    const Value* find(std::string_view key) const;
-    // The member named key; throws TypeError when this is no object or has no such member.
-    const Value& at(std::string_view key) const;
-
-    size_t line() const { return m_where.line; }
-    size_t column() const { return m_where.column; }
-    Position position() const { return m_where; }
-    // "line L, column C", for messages of the value's readers.
-    std::string where() const;
-
-    // "null", "a boolean", "a number", "a string", "an array", "an object".
-    static const char* kindName(Kind kind);
+    const Value& root() const { return *m_root; }
+    // Where value starts in the text; {0, 0} for a value that is not one of this document's.
+    Position positionOf(const Value& value) const;
 
 private:
-    struct Number
-    {
-        double value = 0;
-        int64_t integer = 0;
-        bool isInteger = false;
-    };
-    using Storage = std::variant<std::monostate, bool, Number, std::string, Array, Object>;
+    Document(std::unique_ptr<Value> root, std::string text, std::unordered_map<const Value*, size_t> offsets);
 
-    Value(Storage storage, Position where);
-    [[noreturn]] void throwKind(Kind wanted) const;
-
-    Storage m_storage;
-    Position m_where;
+    std::unique_ptr<Value> m_root;
+    std::string m_text;
+    std::unordered_map<const Value*, size_t> m_offsets; // byte offset of each value's first byte
 };
 
-struct Member
-{
-    std::string key;
-    Value value;
-};
+// The number when value is a whole number in the range of int64_t: integer literals are kept
+// exactly (9007199254740993 stays itself, although a double cannot hold it); a literal with a
+// fraction or an exponent counts when its double value is whole and in range (2.0, 1e3).
+std::optional<int64_t> wholeNumber(const Value& value);
 
-// Reads one JSON text (any value at the top, surrounded by optional white space).
-// Throws ParseError at the first fault.
-Value parse(std::string_view text);
+// "null", "a boolean", "a number", "a string", "an array", "an object".
+const char* kindName(const Value& value);
+
+// The library's own message of an error, without the prefix that names its type and number.
+std::string reasonOf(const nlohmann::json::exception& error);
 
 } // namespace qalsim::json

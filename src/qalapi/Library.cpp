@@ -98,12 +98,13 @@ void Library::startLive()
     m_clock.setReal(true);
     m_dispatcher.setSynchronous(false);
     if (const std::string path = StateFile::defaultPath(); !path.empty()) {
-        m_stateFile.emplace(path);
         try {
-            if (const auto stored = m_stateFile->read())
-                m_simulator->restoreProfiles(*stored);
+            openStateFile(path);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "qalapi: the adapter's stored profiles are not used: %s\n", e.what());
+            std::fprintf(stderr,
+                         "qalapi: the adapter's stored profiles are not used: %s\n"
+                         "qalapi: the file is kept aside, beside it, before the adapter writes a new one\n",
+                         e.what());
         }
     }
     if (!switchedOff(std::getenv("QALSIM_CONTROL"))) {
@@ -560,14 +561,31 @@ void Library::setStateFile(const std::string& path)
         m_stateFile.reset();
         return;
     }
-    m_stateFile.emplace(path);
     try {
-        if (const auto stored = m_stateFile->read())
-            m_simulator->restoreProfiles(*stored);
+        openStateFile(path);
     } catch (const std::exception&) {
-        m_stateFile.reset();
         throw ApiError(eQALAPI_STATUS_INVALID_PARM);
     }
+}
+
+void Library::openStateFile(const std::string& path)
+{
+    m_stateFile.emplace(path);
+    std::optional<std::string> stored = m_stateFile->read();
+    if (!stored)
+        return;
+    try {
+        m_simulator->restoreProfiles(*stored);
+    } catch (const std::exception& e) {
+        m_stateFile->refuse(path + ": " + e.what());
+        throw;
+    }
+}
+
+std::string Library::describeStateFile()
+{
+    std::lock_guard lock(m_mutex);
+    return m_stateFile ? m_stateFile->describe() : "state file: none\n";
 }
 
 void Library::serveControl(const std::optional<std::string>& folder)

@@ -73,7 +73,11 @@ public:
     void advance(uint64_t ms);
     void inject(uint32_t handle, std::vector<uint8_t> records);
     void injectEvent(uint32_t handle, uint32_t type, const uint8_t* payload, uint32_t length);
+    // Keeps the profile list in `path` from now on, starting from what the file holds. A file that
+    // is there but refused is kept aside before the first write replaces it; INVALID_PARM then.
     void setStateFile(const std::string& path);
+    // The state file, and what became of it when it was refused (for `qalsim show`).
+    std::string describeStateFile();
     void serveControl(const std::optional<std::string>& folder);
 
     // Runs f on the simulator under the lock, with the simulator's time brought up to date.
@@ -102,6 +106,8 @@ private:
     void requireAdapter(uint32_t adapter);
     MonitorHandle& requireMonitor(uint32_t monitor);
     void keepProfiles();
+    // Starts keeping the profiles in `path` with what it holds; throws when it is refused.
+    void openStateFile(const std::string& path);
     void closeAllHandles(std::unique_lock<std::mutex>& lock);
 
     enum class Mode

@@ -222,25 +222,28 @@ std::string ProfileMemory::serialize() const
 void ProfileMemory::deserialize(std::string_view text)
 {
     try {
-        const json::Value root = json::parse(text);
-        if (root.at("version").asInt64() != 1)
+        const json::Document document = json::Document::parse(text);
+        const json::Value& root = document.root();
+        if (json::wholeNumber(root.at("version")) != 1)
             throw std::runtime_error("unknown version");
-        const json::Array& list = root.at("profiles").asArray();
+        const json::Value& list = root.at("profiles");
+        if (!list.is_array())
+            throw std::runtime_error("not a stored profile list");
         if (list.size() > QAL_MAX_PROFILES)
             throw std::runtime_error("too many profiles");
         // Rebuild the list as writes with "set" requests, so that a damaged file cannot smuggle
         // in a profile that the interface would refuse.
         std::vector<uint8_t> records(list.size() * QAL_PROFILE_SIZE);
         for (size_t i = 0; i < list.size(); ++i) {
-            const std::vector<uint8_t> record = fromHex(list[i].at("record").asString());
-            const json::Array& keys = list[i].at("keys").asArray();
-            if (record.size() != QAL_PROFILE_SIZE || keys.size() != 4)
+            const std::vector<uint8_t> record = fromHex(list[i].at("record").get_ref<const std::string&>());
+            const json::Value& keys = list[i].at("keys");
+            if (record.size() != QAL_PROFILE_SIZE || !keys.is_array() || keys.size() != 4)
                 throw std::runtime_error("record of the wrong size");
             uint8_t* r = records.data() + i * QAL_PROFILE_SIZE;
             std::memcpy(r, record.data(), QAL_PROFILE_SIZE);
             uint8_t* block = r + QAL_PROF_OFF_KEYS;
             for (size_t k = 0; k < 4; ++k) {
-                const std::vector<uint8_t> key = fromHex(keys[k].asString());
+                const std::vector<uint8_t> key = fromHex(keys[k].get_ref<const std::string&>());
                 if (!key.empty() && key.size() != kSlot)
                     throw std::runtime_error("key of the wrong size");
                 bytes::putU32(block + QAL_KEYS_OFF_ACTION + 4 * k,
@@ -258,9 +261,9 @@ void ProfileMemory::deserialize(std::string_view text)
         // Only the place: the reason might quote the text, and the text holds keys.
         throw std::runtime_error("not a stored profile list (line " + std::to_string(e.line()) + ", column " +
                                  std::to_string(e.column()) + ")");
-    } catch (const json::TypeError& e) {
-        throw std::runtime_error("not a stored profile list (line " + std::to_string(e.line()) + ", column " +
-                                 std::to_string(e.column()) + ")");
+    } catch (const nlohmann::json::exception& e) {
+        // The library names types and the keys asked for, never the text.
+        throw std::runtime_error("not a stored profile list (" + json::reasonOf(e) + ")");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ApiError.h"
 #include "ByteText.h"
+#include "Json.h"
 #include "ProfileMemory.h"
 #include "Random.h"
 #include "StatusNames.h"
@@ -18,16 +19,16 @@ namespace qalsim {
 
 namespace {
 
-// A fault at the place of a value; the public functions add the source's name.
+// A fault at a value; the public functions look up its place and add the source's name.
 struct Fault
 {
-    json::Position where;
+    const json::Value* at;
     std::string what;
 };
 
 [[noreturn]] void fault(const json::Value& at, const std::string& what)
 {
-    throw Fault{at.position(), what};
+    throw Fault{&at, what};
 }
 
 // The members of one object, taken one by one; whatever is left at the end is unknown.
@@ -36,14 +37,15 @@ class Members
 public:
     Members(const json::Value& value, std::string context) : m_value(value), m_context(std::move(context))
     {
-        if (!value.isObject())
-            fault(value, m_context + " must be an object, not " + json::Value::kindName(value.kind()));
+        if (!value.is_object())
+            fault(value, m_context + " must be an object, not " + json::kindName(value));
     }
 
     const json::Value* take(std::string_view key)
     {
         m_taken.insert(std::string(key));
-        return m_value.find(key);
+        const auto found = m_value.find(key);
+        return found == m_value.end() ? nullptr : &*found;
     }
 
     const json::Value& require(std::string_view key)
@@ -56,11 +58,11 @@ public:
 
     void finish()
     {
-        for (const json::Member& m : m_value.asObject()) {
-            if (m.key == "comment")
+        for (const auto& [key, value] : m_value.items()) {
+            if (key == "comment")
                 continue;
-            if (!m_taken.count(m.key))
-                fault(m.value, "unknown member \"" + m.key + "\" in " + m_context);
+            if (!m_taken.count(key))
+                fault(value, "unknown member \"" + key + "\" in " + m_context);
         }
     }
 
@@ -74,9 +76,10 @@ private:
 
 int64_t integer(const json::Value& v, int64_t low, int64_t high, const std::string& what)
 {
-    if (!v.isNumber() || !v.isInteger())
+    const std::optional<int64_t> whole = json::wholeNumber(v);
+    if (!whole)
         fault(v, what + " must be a whole number");
-    const int64_t n = v.asInt64();
+    const int64_t n = *whole;
     if (n < low || n > high)
         fault(v, what + " must be from " + std::to_string(low) + " to " + std::to_string(high) + ", not " +
                      std::to_string(n));
@@ -85,16 +88,16 @@ int64_t integer(const json::Value& v, int64_t low, int64_t high, const std::stri
 
 bool boolean(const json::Value& v, const std::string& what)
 {
-    if (!v.isBool())
+    if (!v.is_boolean())
         fault(v, what + " must be true or false");
-    return v.asBool();
+    return v.get<bool>();
 }
 
 const std::string& text(const json::Value& v, const std::string& what)
 {
-    if (!v.isString())
+    if (!v.is_string())
         fault(v, what + " must be a string");
-    return v.asString();
+    return v.get_ref<const std::string&>();
 }
 
 // The optional members of the common kinds: `field` keeps its default when the member is not
@@ -130,8 +133,8 @@ const std::string& boundedText(const json::Value& v, size_t room, const std::str
 // A number given as a JSON number or as a string in decimal or with 0x.
 uint32_t flexibleUnsigned(const json::Value& v, uint32_t high, const std::string& what)
 {
-    if (v.isString()) {
-        const std::string& s = v.asString();
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
         const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
         size_t used = 0;
         unsigned long long n = 0;
@@ -156,16 +159,16 @@ std::array<uint8_t, N> dotted(const json::Value& v, const std::string& what)
     std::array<uint8_t, N> parts{};
     const std::string form = what + " must be " + std::to_string(N) + " numbers from 0 to 255, like \"" +
                              (N == 4 ? "1.4.0.0" : "1.0.3") + "\"";
-    if (v.isArray()) {
-        if (v.asArray().size() != N)
+    if (v.is_array()) {
+        if (v.size() != N)
             fault(v, form);
         for (size_t i = 0; i < N; ++i)
-            parts[i] = static_cast<uint8_t>(integer(v.asArray()[i], 0, 255, what));
+            parts[i] = static_cast<uint8_t>(integer(v[i], 0, 255, what));
         return parts;
     }
-    if (!v.isString())
+    if (!v.is_string())
         fault(v, form);
-    std::istringstream in(v.asString());
+    std::istringstream in(v.get_ref<const std::string&>());
     for (size_t i = 0; i < N; ++i) {
         int part = -1;
         char dot = '.';
@@ -242,13 +245,13 @@ std::vector<uint8_t> networkName(Members& m, const std::string& context, bool re
 
 std::vector<uint8_t> rateList(const json::Value& v, const std::string& what)
 {
-    if (!v.isArray() || v.asArray().empty())
+    if (!v.is_array() || v.empty())
         fault(v, what + " must be a list of rates in Mbit/s, like [1, 2, 5.5, 11]");
     std::vector<uint8_t> units;
-    for (const json::Value& r : v.asArray()) {
-        if (!r.isNumber())
+    for (const json::Value& r : v) {
+        if (!r.is_number())
             fault(r, what + ": a rate must be a number of Mbit/s");
-        const double twice = r.asDouble() * 2;
+        const double twice = r.get<double>() * 2;
         if (twice < 1 || twice > 127 || twice != std::floor(twice))
             fault(r, what + ": a rate must be a multiple of 0.5 Mbit/s from 0.5 to 63.5");
         units.push_back(static_cast<uint8_t>(twice));
@@ -381,15 +384,14 @@ AccessPointInfo readAccessPoint(const json::Value& v)
     if (const auto* t = m.take("triplets")) {
         if (ap.country.empty())
             fault(*t, "triplets need a \"country\"");
-        if (!t->isArray())
+        if (!t->is_array())
             fault(*t, "triplets must be a list of [first channel, number of channels, maximum power in dBm]");
-        if (t->asArray().size() > 83)
+        if (t->size() > 83)
             fault(*t, "a country element has room for at most 83 triplets (with the pad byte that keeps its "
                       "length even)");
-        for (const json::Value& triplet : t->asArray()) {
-            if (!triplet.isArray() || triplet.asArray().size() != 3)
-                fault(triplet, "a triplet is [first channel, number of channels, maximum power in dBm]");
-            const json::Array& parts = triplet.asArray();
+        for (const json::Value& parts : *t) {
+            if (!parts.is_array() || parts.size() != 3)
+                fault(parts, "a triplet is [first channel, number of channels, maximum power in dBm]");
             ap.triplets.push_back({static_cast<uint8_t>(integer(parts[0], 1, 200, "first channel")),
                                    static_cast<uint8_t>(integer(parts[1], 0, 255, "number of channels")),
                                    static_cast<int8_t>(integer(parts[2], -128, 127, "maximum power"))});
@@ -415,11 +417,10 @@ NicInfo readNic(const json::Value& v)
     if (const auto* x = m.take("firmwareName"))
         nic.firmwareName = boundedText(*x, QAL_NIC_FIRMWARE_NAME_SIZE - 1, "firmwareName");
     if (const auto* x = m.take("pciIds")) {
-        if (!x->isArray() || x->asArray().size() != 4)
+        if (!x->is_array() || x->size() != 4)
             fault(*x, "pciIds must be four numbers: vendor, device, subsystem vendor, subsystem");
         for (size_t i = 0; i < 4; ++i)
-            nic.pciIds[i] =
-                static_cast<uint16_t>(flexibleUnsigned(x->asArray()[i], 0xFFFF, "a PCI identifier"));
+            nic.pciIds[i] = static_cast<uint16_t>(flexibleUnsigned((*x)[i], 0xFFFF, "a PCI identifier"));
     }
     takeInteger(m, "revision", 0, 255, nic.revision);
     if (const auto* x = m.take("radioVersion"))
@@ -436,7 +437,7 @@ AdapterInfo readAdapter(const json::Value& v)
     AdapterInfo a;
     takeBoolean(m, "present", a.present);
     if (const auto* x = m.take("driverVersion")) {
-        if (x->isString() && x->asString().find('.') != std::string::npos) {
+        if (x->is_string() && x->get_ref<const std::string&>().find('.') != std::string::npos) {
             const auto parts = dotted<4>(*x, "driverVersion");
             a.driverVersion = static_cast<uint32_t>(parts[0]) << 24 | static_cast<uint32_t>(parts[1]) << 16 |
                               static_cast<uint32_t>(parts[2]) << 8 | parts[3];
@@ -450,10 +451,10 @@ AdapterInfo readAdapter(const json::Value& v)
     takeInteger(m, "scanDelayMs", 0, 60000, a.scanDelayMs);
     takeInteger(m, "trafficBytesPerSecond", 0, 100000000, a.trafficBytesPerSecond);
     if (const auto* x = m.take("channels")) {
-        if (!x->isArray())
+        if (!x->is_array())
             fault(*x, "channels must be a list of channel numbers");
         a.channels.clear();
-        for (const json::Value& c : x->asArray()) {
+        for (const json::Value& c : *x) {
             const auto n = static_cast<uint32_t>(integer(c, 0, 200, "a channel"));
             if (std::find(a.channels.begin(), a.channels.end(), n) != a.channels.end())
                 fault(c, "channel " + std::to_string(n) + " is listed twice");
@@ -496,27 +497,27 @@ void generate(const json::Value& v, std::vector<AccessPointInfo>& out)
     takeInteger(m, "networks", 1, 100000, networks);
     std::vector<uint8_t> channels{1, 6, 11};
     if (const auto* x = m.take("channels")) {
-        if (!x->isArray() || x->asArray().empty())
+        if (!x->is_array() || x->empty())
             fault(*x, "channels must be a list of channel numbers");
         channels.clear();
-        for (const json::Value& c : x->asArray())
+        for (const json::Value& c : *x)
             channels.push_back(static_cast<uint8_t>(integer(c, 1, 200, "a channel")));
     }
     int low = 3, high = 100;
     if (const auto* x = m.take("signal")) {
-        if (!x->isArray() || x->asArray().size() != 2)
+        if (!x->is_array() || x->size() != 2)
             fault(*x, "signal must be [lowest, highest]");
-        low = static_cast<int>(integer(x->asArray()[0], -128, 127, "lowest signal"));
-        high = static_cast<int>(integer(x->asArray()[1], low, 127, "highest signal"));
+        low = static_cast<int>(integer((*x)[0], -128, 127, "lowest signal"));
+        high = static_cast<int>(integer((*x)[1], low, 127, "highest signal"));
     }
     int drift = 3;
     takeInteger(m, "drift", 0, 100, drift);
     std::vector<Security> securities{Security::Open, Security::Wep, Security::Wpa2, Security::WpaWpa2};
     if (const auto* x = m.take("securities")) {
-        if (!x->isArray() || x->asArray().empty())
+        if (!x->is_array() || x->empty())
             fault(*x, "securities must be a list like [\"open\", \"wpa2\"]");
         securities.clear();
-        for (const json::Value& s : x->asArray())
+        for (const json::Value& s : *x)
             securities.push_back(security(s));
     }
     size_t hiddenEvery = 0;
@@ -571,8 +572,8 @@ ProfileSeed readProfile(const json::Value& v)
     if (const auto* x = m.take("bssid"))
         p.bssid = mac(*x, "bssid");
     if (const auto* x = m.take("mode")) {
-        if (x->isString()) {
-            const std::string& s = x->asString();
+        if (x->is_string()) {
+            const std::string& s = x->get_ref<const std::string&>();
             if (s == "infrastructure")
                 p.networkMode = 0;
             else if (s == "adhoc")
@@ -595,11 +596,11 @@ ProfileSeed readProfile(const json::Value& v)
     takeInteger(m, "advancedLevel", 1, 5, p.advancedLevel);
     size_t keySize = 0;
     if (const auto* x = m.take("keys")) {
-        if (!x->isArray() || x->asArray().size() > 4)
+        if (!x->is_array() || x->size() > 4)
             fault(*x, "keys must be a list of up to four keys (null for a key that is not set)");
-        for (size_t k = 0; k < x->asArray().size(); ++k) {
-            const json::Value& entry = x->asArray()[k];
-            if (entry.isNull())
+        for (size_t k = 0; k < x->size(); ++k) {
+            const json::Value& entry = (*x)[k];
+            if (entry.is_null())
                 continue;
             p.keys[k] = key(entry, "a key");
             if (keySize != 0 && p.keys[k].size() != keySize)
@@ -692,12 +693,12 @@ Scenario readScenario(const json::Value& root)
             fault(at, "the BSSID " + ap.bssid.text() + " is used twice");
     };
     if (const auto* x = m.take("accessPoints")) {
-        if (!x->isArray())
+        if (!x->is_array())
             fault(*x, "accessPoints must be a list");
-        if (x->asArray().size() > ScenarioLoader::kMaxAccessPoints)
+        if (x->size() > ScenarioLoader::kMaxAccessPoints)
             fault(*x, "a scenario has room for " + std::to_string(ScenarioLoader::kMaxAccessPoints) +
                           " access points");
-        for (const json::Value& ap : x->asArray()) {
+        for (const json::Value& ap : *x) {
             s.accessPoints.push_back(readAccessPoint(ap));
             checkUnique(s.accessPoints.back(), ap);
         }
@@ -709,10 +710,10 @@ Scenario readScenario(const json::Value& root)
             checkUnique(s.accessPoints[i], *x);
     }
     if (const auto* x = m.take("profiles")) {
-        if (!x->isArray())
+        if (!x->is_array())
             fault(*x, "profiles must be a list");
         std::vector<ProfileSeed> seeds;
-        for (const json::Value& p : x->asArray())
+        for (const json::Value& p : *x)
             seeds.push_back(readProfile(p));
         try {
             ProfileMemory memory;
@@ -723,9 +724,9 @@ Scenario readScenario(const json::Value& root)
         s.profiles = std::move(seeds);
     }
     if (const auto* x = m.take("events")) {
-        if (!x->isArray())
+        if (!x->is_array())
             fault(*x, "events must be a list");
-        for (const json::Value& e : x->asArray())
+        for (const json::Value& e : *x)
             s.events.push_back(readEvent(e));
         std::stable_sort(s.events.begin(), s.events.end(),
                          [](const TimedEvent& a, const TimedEvent& b) { return a.atMs < b.atMs; });
@@ -734,18 +735,35 @@ Scenario readScenario(const json::Value& root)
     return s;
 }
 
-template <typename Read>
-auto guarded(const std::string& source, Read read)
+json::Document parsed(std::string_view text, const std::string& source)
 {
     try {
-        return read();
-    } catch (const Fault& f) {
-        throw ScenarioError(source, f.where.line, f.where.column, f.what);
+        return json::Document::parse(text);
     } catch (const json::ParseError& e) {
         throw ScenarioError(source, e.line(), e.column(), e.reason());
-    } catch (const json::TypeError& e) {
-        throw ScenarioError(source, e.line(), e.column(), e.reason());
     }
+}
+
+template <typename Read>
+auto guarded(const json::Document& document, const std::string& source, Read read)
+{
+    try {
+        return read(document.root());
+    } catch (const Fault& f) {
+        const json::Position where = document.positionOf(*f.at);
+        throw ScenarioError(source, where.line, where.column, f.what);
+    }
+}
+
+} // namespace
+
+namespace {
+
+[[noreturn]] void tooLarge(const std::string& source)
+{
+    throw ScenarioError(source, 0, 0,
+                        "larger than " + std::to_string(ScenarioLoader::kMaxTextSize >> 20) +
+                            " MiB, the most a scenario may take");
 }
 
 } // namespace
@@ -755,21 +773,30 @@ Scenario ScenarioLoader::loadFile(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw ScenarioError(path, 0, 0, "cannot read the file");
-    std::ostringstream content;
-    content << in.rdbuf();
+    // Read no more than one piece past the limit, whatever the file is (a device or a pipe has
+    // no size to look at first).
+    std::string content;
+    char piece[65536];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        content.append(piece, static_cast<size_t>(in.gcount()));
+        if (content.size() > kMaxTextSize)
+            tooLarge(path);
+    }
     if (in.bad())
         throw ScenarioError(path, 0, 0, "cannot read the file");
-    return loadText(content.str(), path);
+    return loadText(content, path);
 }
 
 Scenario ScenarioLoader::loadText(std::string_view text, const std::string& sourceName)
 {
-    return guarded(sourceName, [&] { return readScenario(json::parse(text)); });
+    if (text.size() > kMaxTextSize)
+        tooLarge(sourceName);
+    return guarded(parsed(text, sourceName), sourceName, readScenario);
 }
 
-AccessPointInfo ScenarioLoader::accessPoint(const json::Value& value, const std::string& sourceName)
+AccessPointInfo ScenarioLoader::accessPoint(const json::Document& description, const std::string& sourceName)
 {
-    return guarded(sourceName, [&] { return readAccessPoint(value); });
+    return guarded(description, sourceName, readAccessPoint);
 }
 
 std::optional<std::vector<uint8_t>> ScenarioLoader::parseKey(std::string_view text)

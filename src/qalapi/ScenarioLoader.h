@@ -3,7 +3,6 @@
 // the source, the line and column of the value at fault, and what is wrong with it; unknown
 // members are faults too, so that a misspelt key does not pass unnoticed.
 
-#include "Json.h"
 #include "Scenario.h"
 #include "ScenarioError.h"
 
@@ -12,18 +11,27 @@
 
 namespace qalsim {
 
+namespace json {
+class Document;
+}
+
 class ScenarioLoader
 {
 public:
-    // Throws ScenarioError; an unreadable file is named with the reason.
+    // The largest scenario text, in bytes: well above what 20000 access points take, and small
+    // enough that the parse of a scenario that is refused late costs little memory. Anything
+    // larger is refused before it is parsed, and a file before it is read whole.
+    static constexpr size_t kMaxTextSize = 4u << 20;
+
+    // Throws ScenarioError; an unreadable or too large file is named with the reason.
     static Scenario loadFile(const std::string& path);
 
     // Throws ScenarioError naming sourceName.
     static Scenario loadText(std::string_view text, const std::string& sourceName);
 
     // One access point in the schema of the scenario's "accessPoints" entries (qalsim's
-    // "ap add" uses it). Throws ScenarioError naming sourceName.
-    static AccessPointInfo accessPoint(const json::Value& value, const std::string& sourceName);
+    // "ap add" uses it), the whole of description. Throws ScenarioError naming sourceName.
+    static AccessPointInfo accessPoint(const json::Document& description, const std::string& sourceName);
 
     // Parses a key as scenarios write it: 5 or 13 characters taken as they are, or 10 or 26
     // hexadecimal digits. Nothing for anything else.

@@ -1,6 +1,7 @@
 // The exported test-control functions of qalapi_sim.h.
 
 #include "ApiError.h"
+#include "BackendChoice.h"
 #include "ControlCommands.h"
 #include "Library.h"
 #include "ScenarioLoader.h"
@@ -21,6 +22,9 @@ int32_t control(Body&& body)
 {
     return qalsim::statusOf([&]() -> int32_t {
         try {
+            // Test control drives the simulator only; a process on the real adapter refuses it.
+            if (!qalsim::claimSimulator())
+                return eQALAPI_STATUS_API_UNSUPPORTED;
             Library& library = Library::instance();
             library.ensureTestMode();
             body(library);
@@ -61,6 +65,8 @@ extern "C" {
 int32_t qalSimReset(void)
 {
     try {
+        if (!qalsim::claimSimulator())
+            return eQALAPI_STATUS_API_UNSUPPORTED;
         Library::instance().reset();
         return eQALAPI_STATUS_SUCCESS;
     } catch (...) {

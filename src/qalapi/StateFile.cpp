@@ -1,6 +1,7 @@
 #include "StateFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -51,7 +52,17 @@ std::string StateFile::defaultPath()
     return base + "/kiv/qalsim-adapter.json";
 }
 
-std::optional<std::string> StateFile::read() const
+std::optional<std::string> StateFile::read()
+{
+    try {
+        return readContent();
+    } catch (const std::runtime_error& e) {
+        refuse(e.what());
+        throw;
+    }
+}
+
+std::optional<std::string> StateFile::readContent() const
 {
     const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
@@ -88,9 +99,75 @@ std::optional<std::string> StateFile::read() const
     return content;
 }
 
-void StateFile::write(const std::string& content) const
+void StateFile::refuse(const std::string& reason)
+{
+    m_refusal = reason;
+    m_keptAs.clear();
+    m_keepAside = true;
+}
+
+std::string StateFile::describe() const
+{
+    std::string text = "state file: " + m_path;
+    if (m_refusal.empty())
+        return text + "\n";
+    text += " (refused: " + m_refusal + "; ";
+    text += m_keepAside ? "it is kept aside beside it before a new one is written)\n"
+                        : (m_keptAs.empty() ? "it was gone before a new one was written)\n"
+                                            : "the refused file is kept as " + m_keptAs + ")\n");
+    return text;
+}
+
+// Moves the refused file to the first free "<file>.refused[.N]" name: never over another file,
+// and not by copying, so that a link stays a link and a file stays whole.
+void StateFile::keepAside()
+{
+    constexpr int kMostAsideNames = 1000;
+    for (int n = 1; n <= kMostAsideNames; ++n) {
+        const std::string aside = m_path + ".refused" + (n > 1 ? "." + std::to_string(n) : "");
+        int moved = renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+        if (moved != 0 && errno == EINVAL) {
+            // A file system without the no-replace rename: a second name, then the old one goes.
+            moved = link(m_path.c_str(), aside.c_str());
+            if (moved == 0 && unlink(m_path.c_str()) != 0) {
+                const int error = errno;
+                unlink(aside.c_str());
+                fail(m_path, "cannot keep the refused file aside", error);
+            }
+        }
+        if (moved == 0) {
+            // It holds the user's keys: private, whatever made it refused. A link or another
+            // user's file is left as it is.
+            const int fd = open(aside.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            struct stat st
+            {};
+            if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+                fchmod(fd, 0600);
+            if (fd >= 0)
+                close(fd);
+            m_keptAs = aside;
+            m_keepAside = false;
+            return;
+        }
+        if (errno == ENOENT) {
+            m_keepAside = false;
+            return;
+        }
+        if (errno != EEXIST)
+            fail(m_path, "cannot keep the refused file aside", errno);
+    }
+    throw std::runtime_error(m_path + ": cannot keep the refused file aside: every name for it is taken");
+}
+
+void StateFile::write(const std::string& content)
 {
     makeParents(m_path);
+    if (m_keepAside) {
+        keepAside();
+        if (!m_keptAs.empty())
+            std::fprintf(stderr, "qalapi: the refused adapter state %s is kept as %s\n", m_path.c_str(),
+                         m_keptAs.c_str());
+    }
     const std::string temporary = m_path + ".new";
     unlink(temporary.c_str());
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -2,6 +2,8 @@
 
 #include "BssRecordBuilder.h"
 #include "MessageRecorder.h"
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
 
 #include "adapter/MonitorCallbacks.h"
 #include "adapter/WzcService.h"
@@ -27,35 +29,14 @@ namespace {
 class MachineStore
 {
 public:
-    MachineStore()
-    {
-        char pattern[] = "/tmp/kiv-machine-store-XXXXXX";
-        EXPECT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-        if (const char* old = std::getenv("KIV_MACHINE_REGISTRY")) {
-            m_previous = old;
-        }
-        setenv("KIV_MACHINE_REGISTRY", m_folder.c_str(), 1);
-    }
-    ~MachineStore()
-    {
-        if (m_previous) {
-            setenv("KIV_MACHINE_REGISTRY", m_previous->c_str(), 1);
-        } else {
-            unsetenv("KIV_MACHINE_REGISTRY");
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
     void write(const std::string& content) { std::ofstream(m_folder / "HKEY_LOCAL_MACHINE.reg") << content; }
     void withService() { write("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\WZCSVC]\n"); }
     void withoutService() { write("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Other]\n"); }
     void damaged() { write("this is not a settings file\n\"=\n"); }
 
 private:
-    std::filesystem::path m_folder;
-    std::optional<std::string> m_previous;
+    const test_support::TempFolder m_folder{"kiv-machine-store"};
+    const test_support::ScopedEnvironment m_registry{"KIV_MACHINE_REGISTRY", m_folder.string()};
 };
 
 class DeviceCallbackTest : public ::testing::Test
@@ -185,6 +166,19 @@ TEST(IsWzcInstalled, AnswersFromTheMachineStore)
     EXPECT_TRUE(IsWzcInstalled());
     store.damaged();
     EXPECT_THROW(IsWzcInstalled(), vekutils::win32_error);
+}
+
+// Without a machine store of its own choosing, the program finds the machine settings it comes
+// with (the build puts them beside the test program, as it does beside Kiv): the wireless
+// service is there, so that handing the adapter to it works out of the box.
+TEST(IsWzcInstalled, TheMachineSettingsThatComeWithTheProgramHaveTheService)
+{
+    if (std::filesystem::exists("/etc/xdg/kiv/registry/HKEY_LOCAL_MACHINE.reg")) {
+        GTEST_SKIP() << "this machine has machine settings of its own";
+    }
+    MachineStore store; // restores the variable afterwards
+    unsetenv("KIV_MACHINE_REGISTRY");
+    EXPECT_TRUE(IsWzcInstalled());
 }
 
 } // namespace

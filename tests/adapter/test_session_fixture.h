@@ -4,6 +4,8 @@
 // the platform's virtual clock, so that every sleep is recorded instead of waited for.
 
 #include "MainDialogFixture.h"
+#include "SimCalls.h"
+#include "TempFolder.h"
 
 #include "platform/MessageBox.h"
 #include "ui/main/KivDlg.h"
@@ -38,19 +40,8 @@ struct KivDlgTestAccess
 
 namespace session_test {
 
-// The last recorded call of `function`, or a zeroed record when there is none.
-inline QalSimCall lastCall(const char* function)
-{
-    QalSimCall found{};
-    const std::uint32_t total = qalSimCallCount(nullptr);
-    for (std::uint32_t i = 0; i < total; ++i) {
-        QalSimCall call{};
-        if (qalSimGetCall(i, &call) == eQALAPI_STATUS_SUCCESS && std::string(call.function) == function) {
-            found = call;
-        }
-    }
-    return found;
-}
+// The last recorded call of a function, or a zeroed record when there is none.
+using test_support::lastCall;
 
 class SessionTest : public test_support::MainDialogFixture
 {
@@ -60,9 +51,9 @@ protected:
     static void SetUpTestSuite()
     {
         // The machine store is an empty folder of our own: the wireless service is not installed.
+        // It goes when the test program ends.
+        static const test_support::TempFolder folder("kiv-session-test");
         static const std::string machineStore = [] {
-            const auto folder =
-                std::filesystem::temp_directory_path() / ("kiv-session-test-" + std::to_string(::getpid()));
             std::filesystem::create_directories(folder / "run");
             std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all,
                                          std::filesystem::perm_options::replace);

@@ -274,28 +274,36 @@ TEST(NewHandler, RaisesBadAllocationWhileTheScopeLives)
     EXPECT_EQ(std::get_new_handler(), before);
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)
-#define KIV_PLAIN_ALLOCATOR 1
+#if defined(__SANITIZE_ADDRESS__)
+#define KIV_SANITIZED_ALLOCATOR 1
 #elif defined(__has_feature)
-#if !__has_feature(address_sanitizer)
-#define KIV_PLAIN_ALLOCATOR 1
+#if __has_feature(address_sanitizer)
+#define KIV_SANITIZED_ALLOCATOR 1
 #endif
 #endif
 
-#ifdef KIV_PLAIN_ALLOCATOR
 TEST(NewHandler, AFailingAllocationReachesIt)
 {
+#ifdef KIV_SANITIZED_ALLOCATOR
+    // The sanitizer brings its own operator new, which reports a failed allocation and ends the
+    // process instead of calling the new handler: nothing of ours can be seen in that build.
+    GTEST_SKIP() << "the address sanitizer's allocator never calls the new handler";
+#else
     const CNewHandlerScope scope;
-    // More than any machine has, yet a size the allocator accepts to try.
+    // More than any address space holds, so the allocation fails on every machine. The
+    // operator is called by name: a new-expression whose result is deleted unused may be left
+    // out by the optimiser, and the allocation would never be tried.
     volatile std::size_t huge = std::size_t{1} << 62;
+    void* memory = nullptr;
     try {
-        char* memory = new char[huge];
-        delete[] memory;
-        GTEST_SKIP() << "the allocation succeeded";
+        memory = ::operator new(huge);
     } catch (const std::bad_alloc& e) {
         EXPECT_STREQ(e.what(), "bad allocation");
+        return;
     }
-}
+    ::operator delete(memory);
+    FAIL() << "an allocation of 2^62 bytes succeeded";
 #endif
+}
 
 } // namespace

@@ -1,8 +1,10 @@
 // The application object's steps one by one: the single-instance mutex, the resource library and
 // its template override, the settings location, the help path, and help itself.
 
+#include "adapter/NotifyMessages.h"
 #include "app/Kiv2App.h"
 #include "app/KivError.h"
+#include "platform/ControlEndpoint.h"
 #include "platform/HelpViewerProbe.h"
 #include "platform/HtmlHelp.h"
 #include "platform/LastError.h"
@@ -11,6 +13,7 @@
 #include "platform/Modules.h"
 #include "platform/Mutex.h"
 #include "platform/Resources.h"
+#include "platform/ShellIcon.h"
 #include "platform/TestInput.h"
 #include "platform/Window.h"
 #include "ui/main/KivDlg.h"
@@ -97,6 +100,44 @@ TEST_F(Kiv2AppTest, OnlyOneInstanceHoldsTheMutex)
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS) << "the application holds the name until it ends";
     CloseHandle(late);
+}
+
+// Where there is no tray, a hidden window of the running instance could not be found again: a
+// second start then asks it to show its window, through the endpoint that `kivctl show` uses.
+TEST_F(Kiv2AppTest, ASecondStartShowsTheRunningInstancesWindowOnlyWhereThereIsNoTray)
+{
+    static int shows = 0;
+    WNDCLASS wc{};
+    wc.lpszClassName = "KivRunningInstance";
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_NFY_SHOW) {
+            ++shows;
+            return 0;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    };
+    RegisterClass(&wc);
+    HWND running =
+        CreateWindowEx(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(running, nullptr);
+    const UINT allowed[] = {WM_NFY_SHOW};
+    ASSERT_TRUE(OpenControlEndpoint(running, allowed, 1));
+    const auto name = LoadStringText(AfxGetInstanceHandle(), 3074);
+    ASSERT_TRUE(name.has_value());
+    HANDLE held = CreateMutex(nullptr, FALSE, name->c_str());
+
+    for (const bool tray : {true, false}) {
+        SCOPED_TRACE(tray ? "with a tray" : "without a tray");
+        ShellIconSeam::setTrayAvailable(tray);
+        shows = 0;
+        EXPECT_FALSE(app().InitInstance());
+        AfxPumpMessages();
+        EXPECT_EQ(shows, tray ? 0 : 1);
+    }
+    ShellIconSeam::setTrayAvailable(std::nullopt);
+    CloseHandle(held);
+    CloseControlEndpoint();
+    DestroyWindow(running);
 }
 
 TEST_F(Kiv2AppTest, TheResourceLibrarysTemplateOverride)

@@ -1,6 +1,10 @@
 // The real program, started from the build as a child process on Qt's offscreen platform, with
 // runtime, settings and state folders of its own: without its resource library it ends with
-// code 127; a second instance ends at once with code 0 while the first runs on.
+// code 127; a second instance ends at once with code 0 while the first runs on. Every fatal exit
+// says what ended it on standard error, and the simulated adapter keeps a refused state file.
+
+#include "ReadFile.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +15,12 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <spawn.h>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -34,15 +41,19 @@ fs::path programFolder()
     return fs::read_symlink("/proc/self/exe").parent_path();
 }
 
+std::string fileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class ProcessTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_root =
-            fs::temp_directory_path() / ("kiv-process-test-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
         for (const char* folder : {"run", "config", "state", "home", "machine", "bin"}) {
             fs::create_directories(m_root / folder);
         }
@@ -56,8 +67,6 @@ protected:
                 ::waitpid(pid, nullptr, 0);
             }
         }
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
 
     std::vector<std::string> environment() const
@@ -147,21 +156,31 @@ protected:
         return false;
     }
 
-    std::string output() const
+    // Runs qalsim against the program `pid` with the program's environment; its output.
+    std::string qalsim(pid_t pid, const std::string& arguments) const
     {
+        std::string command = "env -i";
+        for (const std::string& entry : environment()) {
+            command += " '" + entry + "'";
+        }
+        command += " '" + (programFolder() / "qalsim").string() + "' --pid " + std::to_string(pid) + " " +
+                   arguments + " 2>&1";
         std::string text;
-        if (FILE* file = std::fopen((m_root / "output.txt").c_str(), "r")) {
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
             char buffer[512];
             std::size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
                 text.append(buffer, n);
             }
-            std::fclose(file);
+            ::pclose(pipe);
         }
         return text;
     }
 
-    fs::path m_root;
+    std::string output() const { return test_support::readFile(m_root / "output.txt"); }
+
+    const test_support::TempFolder m_temp{"kiv-process-test"};
+    const fs::path m_root = m_temp.path();
     std::vector<pid_t> m_children;
 };
 
@@ -254,6 +273,99 @@ TEST_F(ProcessTest, ASecondInstanceEndsAtOnceWithCode0AndTheFirstRunsOn)
     ASSERT_EQ(::waitpid(first, &status, 0), first);
     std::erase(m_children, first);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+// A resource library cut short is looked at before the loader maps it: the program ends as
+// without one, with code 127 and one line that says why.
+TEST_F(ProcessTest, ATruncatedLibraryEndsWith127)
+{
+    for (const char* file : {"kiv", "libqalapi.so"}) {
+        copyOutOfTheBuild(programFolder() / file, m_root / "bin" / file);
+    }
+    const std::string library = fileText(programFolder() / "kivres.so");
+    std::ofstream(m_root / "bin" / "kivres.so", std::ios::binary) << library.substr(0, library.size() / 2);
+
+    const pid_t pid = start(m_root / "bin" / "kiv");
+    ASSERT_GT(pid, 0);
+    const auto code = exitCode(pid);
+    ASSERT_TRUE(code.has_value()) << "the program did not end";
+    EXPECT_EQ(*code, 127) << output();
+    EXPECT_EQ(output(),
+              "kiv: kiv_error 2000: The resource dll kivres.so could not be loaded. (exit code 127)\n");
+}
+
+// A runtime folder that another user owns leaves no single-instance lock to take.
+TEST_F(ProcessTest, AForeignRuntimeFolderEndsWith127)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give the folder to another user";
+    }
+    fs::create_directories(m_root / "run" / "kiv");
+    ASSERT_EQ(::chown((m_root / "run" / "kiv").c_str(), 65534, 65534), 0);
+
+    const pid_t pid = start(programFolder() / "kiv");
+    ASSERT_GT(pid, 0);
+    const auto code = exitCode(pid);
+    ASSERT_TRUE(code.has_value()) << "the program did not end";
+    EXPECT_EQ(*code, 127) << output();
+    EXPECT_EQ(output(), "kiv: win32_error 5: Access was denied. (exit code 127)\n");
+}
+
+// An adapter that fails the same way after a reset ends the program: the reset's kiv_error 2012
+// is the one line it leaves.
+TEST_F(ProcessTest, AFailedResetEndsWith127)
+{
+    const pid_t pid = start(programFolder() / "kiv");
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitUntilRunning(pid)) << "the program did not come up; it said: " << output();
+    // One command after the other: the adapter goes, comes back, and cannot be opened again.
+    std::string said = qalsim(pid, "fail qalOpenAdapter NO_ADAPTER always");
+    said += qalsim(pid, "unplug");
+    said += qalsim(pid, "plug");
+    const auto code = exitCode(pid);
+    ASSERT_TRUE(code.has_value()) << "the program did not end; qalsim said: " << said
+                                  << "it said: " << output();
+    EXPECT_EQ(*code, 127) << output();
+    EXPECT_EQ(output(),
+              "kiv: kiv_error 2012: While handling an earlier exception, we tried to reset our state "
+              "and got 'eQALAPI_STATUS_NO_ADAPTER'. (exit code 127)\n");
+}
+
+// A state file that the simulated adapter refuses still holds the user's profiles and keys: it is
+// kept aside, private, before the adapter writes a new one.
+TEST_F(ProcessTest, ARefusedStateFileIsKeptAside)
+{
+    const fs::path state = m_root / "state" / "kiv" / "qalsim-adapter.json";
+    fs::create_directories(state.parent_path());
+    const std::string stored = "{\"version\": 1, \"profiles\": []}\n";
+    std::ofstream(state) << stored;
+    fs::permissions(state, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read);
+
+    const pid_t pid = start(programFolder() / "kiv");
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitUntilRunning(pid)) << "the program did not come up; it said: " << output();
+    EXPECT_NE(output().find("qalapi: the adapter's stored profiles are not used: " + state.string() +
+                            ": not a private file of this user"),
+              std::string::npos)
+        << output();
+    EXPECT_EQ(fileText(state), stored) << "nothing is written before the adapter's profiles change";
+
+    // A scenario with a profile changes them.
+    const std::string source = std::getenv("KIV_TEST_SOURCE_DIR");
+    const std::string loaded = qalsim(pid, "load '" + source + "/src/qalapi/scenarios/home.json'");
+    const fs::path aside = state.string() + ".refused";
+    EXPECT_EQ(fileText(aside), stored) << loaded;
+    struct stat info
+    {};
+    ASSERT_EQ(::stat(aside.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_NE(fileText(state), stored) << "the new profiles are kept";
+    EXPECT_NE(qalsim(pid, "show").find("the refused file is kept as " + aside.string()), std::string::npos);
+    EXPECT_NE(output().find("qalapi: the refused adapter state " + state.string() + " is kept as " +
+                            aside.string()),
+              std::string::npos)
+        << output();
 }
 
 } // namespace

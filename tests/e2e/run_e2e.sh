@@ -31,5 +31,13 @@ if [[ ! -s $displayfile ]]; then
     echo "the virtual X server did not start" >&2
     exit 1
 fi
+# The simulated adapter unless a test asks for the machine's own.
+export QALAPI_BACKEND="${QALAPI_BACKEND:-sim}"
 export DISPLAY=":$(head -1 "$displayfile")"
-"$@"
+# A session bus of the test's own, where the accessibility bus can start and where no desktop's
+# services answer the program.
+if command -v dbus-run-session >/dev/null 2>&1; then
+    dbus-run-session -- "$@" 2> >(grep -v -e '^dbus-daemon\[' -e 'SpiRegistry daemon is running' >&2)
+else
+    "$@"
+fi

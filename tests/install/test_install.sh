@@ -1,21 +1,39 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks that the installed copy is whole and works
 # from there, away from the build: the program starts on the simulated adapter from the link in
-# bin, answers kivctl, and ends with code 0.
+# bin, answers kivctl, and ends with code 0. Given the Debian package, it unpacks that into a
+# scratch root instead and checks the package's own files and its computed dependencies too.
 #
-#   test_install.sh <build folder>
+#   test_install.sh <build folder> [<kiv_VERSION_ARCH.deb>]
 set -euo pipefail
 build=$1
+package=${2:-}
 scratch=$(mktemp -d)
 kiv=
 trap '[[ -n $kiv ]] && kill "$kiv" 2>/dev/null; rm -rf "$scratch"' EXIT
 
-prefix=$scratch/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/kiv bin/kivctl bin/qalsim lib/kiv/kiv lib/kiv/kivctl lib/kiv/qalsim lib/kiv/libqalapi.so \
-    lib/kiv/kivres.so lib/kiv/shell32.so lib/kiv/kiv.chm share/applications/kiv.desktop \
-    share/icons/hicolor/16x16/apps/kiv.png share/icons/hicolor/256x256/apps/kiv.png \
-    share/kiv/scenarios/office.json; do
+files=(bin/kiv bin/kivctl bin/qalsim lib/kiv/kiv lib/kiv/kivctl lib/kiv/qalsim lib/kiv/libqalapi.so
+    lib/kiv/kivres.so lib/kiv/shell32.so lib/kiv/kiv.chm lib/kiv/registry/HKEY_LOCAL_MACHINE.reg
+    share/applications/kiv.desktop
+    share/icons/hicolor/16x16/apps/kiv.png share/icons/hicolor/256x256/apps/kiv.png
+    share/kiv/scenarios/office.json)
+if [[ -n $package ]]; then
+    dpkg -x "$package" "$scratch/root"
+    prefix=$scratch/root/usr
+    files+=(share/doc/kiv/copyright share/doc/kiv/changelog.gz)
+    # dpkg-shlibdeps found these in the binaries; nothing names them by hand.
+    depends=$(dpkg-deb -f "$package" Depends)
+    for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libchm1; do
+        if [[ ", $depends," != *", $library "* ]]; then
+            echo "the package does not depend on $library: $depends" >&2
+            exit 1
+        fi
+    done
+else
+    prefix=$scratch/prefix
+    cmake --install "$build" --prefix "$prefix" >/dev/null
+fi
+for file in "${files[@]}"; do
     if [[ ! -e $prefix/$file ]]; then
         echo "the installed copy lacks $file" >&2
         exit 1

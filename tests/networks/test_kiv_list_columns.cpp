@@ -121,6 +121,35 @@ TEST_F(KivListColumnsTest, HidingAColumnMovesTheLaterOnesLeft)
     }
 }
 
+// A column shown again is inserted with its order value (the column table's number) as its place
+// among the shown columns, as the list view places a column inserted with an order: one place
+// right of where it stood, for every column but the last. Its index is its old one.
+TEST_F(KivListColumnsTest, AColumnShownAgainTakesThePlaceOfItsOrderValue)
+{
+    struct Case
+    {
+        UINT command;
+        std::vector<int> order; // the column indexes from left to right
+    };
+    const Case cases[] = {
+        {ID_COLUMN_SIGNAL, {0, 2, 1, 3, 4, 5}},  {ID_COLUMN_SECURITY, {0, 1, 3, 2, 4, 5}},
+        {ID_COLUMN_CHANNEL, {0, 1, 2, 4, 3, 5}}, {ID_COLUMN_MODE, {0, 1, 2, 3, 5, 4}},
+        {ID_COLUMN_FEATURE, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CKivListCtrl& list = bind(true);
+        addRows();
+        command(c.command);
+        command(c.command);
+        std::vector<int> order(6, -1);
+        ASSERT_TRUE(list.SendMessage(LVM_GETCOLUMNORDERARRAY, 6, reinterpret_cast<LPARAM>(order.data())));
+        EXPECT_EQ(order, c.order);
+        dialog().DestroyWindow();
+        ASSERT_TRUE(dialog().CreateIndirect(ListDialogTemplate()));
+    }
+}
+
 TEST_F(KivListColumnsTest, ShownColumnIsFilledForEveryRow)
 {
     const CListImages& images = CListImages::Shared();

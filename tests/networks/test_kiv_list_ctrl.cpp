@@ -7,6 +7,7 @@
 #include "app/Win32Error.h"
 #include "networks/KivListCtrl.h"
 #include "platform/ImageListApi.h"
+#include "platform/ListViewTestInput.h"
 #include "platform/TestInput.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,14 @@ TEST_F(KivListCtrlTest, NetworkListGetsEveryColumnWithItsFormatAndTheArrowOnName
         column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_SUBITEM;
         ASSERT_TRUE(list.GetColumn(i, &column));
         EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, cases[i].format);
-        EXPECT_EQ(column.cx, cases[i].width);
+        // The width was chosen for the original platform's font: it is scaled to the dialog's,
+        // and widened where the title (beside the sort arrow of this sortable list) would not fit.
+        const int scaled = ScaleDialogPixelsX(::GetParent(list.m_hWnd), cases[i].width);
+        const int title = GetListHeaderTitleWidth(list.m_hWnd, list.GetColumnOfKind(i).GetTitle(),
+                                                  CListImages::Shared().GetAscendingArrow());
+        EXPECT_GT(scaled, cases[i].width) << "the dialog font is wider than the original's";
+        EXPECT_EQ(column.cx, std::max(scaled, title));
+        EXPECT_FALSE(IsListHeaderTitleCut(list.m_hWnd, i));
         EXPECT_EQ(column.iSubItem, cases[i].number);
         EXPECT_EQ(list.GetColumnOfKind(i).m_position, i);
         EXPECT_TRUE(list.GetColumnOfKind(i).m_visible);

@@ -203,6 +203,24 @@ TEST_F(NetworkListTest, SelectedNetworkIsACopyOfTheFirstSelectedRow)
     EXPECT_EQ(item("office").network().entries().size(), 2u);
 }
 
+TEST_F(NetworkListTest, SelectedNetworksAreCopiesOfEverySelectedRowInListOrder)
+{
+    EXPECT_TRUE(networks().GetSelectedNetworks().empty());
+    add({"home", 1});
+    add({"office", 2, 30});
+    add({"office", 3, 80});
+    add({"cafe", 4});
+
+    SelectRows(list(), {rowOf("office"), rowOf("cafe")});
+    std::vector<CSsid> selected = networks().GetSelectedNetworks();
+    ASSERT_EQ(selected.size(), 2u);
+    EXPECT_EQ(selected[0].GetName(), "cafe");
+    EXPECT_EQ(selected[1].GetName(), "office");
+    EXPECT_EQ(selected[1].entries().size(), 2u);
+    selected[1].AddOrUpdate(Entry({"office", 9}));
+    EXPECT_EQ(item("office").network().entries().size(), 2u) << "the rows keep their own networks";
+}
+
 TEST_F(NetworkListTest, RemoveAllNetworksEmptiesTheListAndStartsOver)
 {
     add({"home", 1});

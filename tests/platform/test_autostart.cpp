@@ -3,6 +3,11 @@
 // reader written here from the Desktop Entry rules, and run for real: by a launcher that follows
 // those rules, and by GLib's own (gio launch), with program paths chosen to break naive quoting.
 
+#include "Eventually.h"
+#include "ReadFile.h"
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
+
 #include "platform/Registry.h"
 #include "platform/RunonceAutostart.h"
 
@@ -24,13 +29,7 @@ namespace {
 
 const std::string kScript = "rm -f \"$0\"; exec \"$1\"";
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::readFile;
 
 // The Exec key of a desktop entry, split into the program's arguments as the Desktop Entry
 // rules say: the string escapes first (\s \n \t \r \\), then the quoting (double quotes, in which
@@ -166,27 +165,8 @@ class AutostartTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char base[] = "/tmp/kiv-autostart-XXXXXX";
-        ASSERT_NE(mkdtemp(base), nullptr);
-        m_base = base;
-        // The configuration folder itself has characters that need quoting, since the entry
-        // names its own path in its command.
-        m_config = m_base / "config $HOME `id` \"q\" 100% it's";
         fs::create_directories(m_config);
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        if (old)
-            m_oldConfig = old;
-        setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
-        m_programs = m_base / "programs";
         fs::create_directories(m_programs);
-    }
-    void TearDown() override
-    {
-        if (m_oldConfig)
-            setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(m_base);
     }
 
     // RegisterRestart's steps: CurrentVersion opened, Runonce created, the value set with its
@@ -223,8 +203,13 @@ protected:
 
     std::string marker() const { return readFile(m_base / "marker"); }
 
-    fs::path m_base, m_config, m_programs;
-    std::optional<std::string> m_oldConfig;
+    const test_support::TempFolder m_temp{"kiv-autostart"};
+    const fs::path m_base = m_temp.path();
+    // The configuration folder itself has characters that need quoting, since the entry names
+    // its own path in its command.
+    const fs::path m_config = m_base / "config $HOME `id` \"q\" 100% it's";
+    const fs::path m_programs = m_base / "programs";
+    const test_support::ScopedEnvironment m_configHome{"XDG_CONFIG_HOME", m_config.string()};
 };
 
 // File names that a careless Exec line would turn into something else.
@@ -288,12 +273,9 @@ TEST_F(AutostartTest, GLibsLauncherRunsItTheSameWay)
         const std::string entry = RunonceEntryPath("kiv");
         ASSERT_EQ(launch({"/usr/bin/gio", "launch", entry}, m_base), 0);
         // gio starts the program and returns; wait for the program's note.
-        for (int i = 0; i < 200 && marker().empty(); ++i)
-            usleep(10000);
+        test_support::eventually([&] { return !marker().empty(); });
         EXPECT_EQ(marker(), "ran\n");
-        for (int i = 0; i < 200 && fs::exists(entry); ++i)
-            usleep(10000);
-        EXPECT_FALSE(fs::exists(entry));
+        EXPECT_TRUE(test_support::eventually([&] { return !fs::exists(entry); })) << "used once";
         EXPECT_FALSE(fs::exists(m_base / "PWNED"));
     }
 }

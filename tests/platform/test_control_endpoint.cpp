@@ -1,8 +1,10 @@
 // The control endpoint: other processes of the user post the allowed messages to the window, and
 // nothing else gets through: other messages, other users (by the folder and by the peer's
-// credentials), requests that make no sense, a second holder. The command kivctl is run as the
-// user runs it.
+// credentials), requests that make no sense, a second holder.
 
+#include "ChildProcess.h"
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
 #include "Toolkit.h"
 
 #include "platform/ControlEndpoint.h"
@@ -59,11 +61,6 @@ LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-fs::path programFolder()
-{
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
-
 // Runs a child that does `work` and exits with its result.
 template <class Work>
 int inChild(Work work)
@@ -104,10 +101,6 @@ class ControlEndpointTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/kiv-endpoint-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_runtime = folder;
-        setenv("XDG_RUNTIME_DIR", folder, 1);
         static bool registered = false;
         if (!registered) {
             WNDCLASS wc{};
@@ -126,13 +119,13 @@ protected:
         CloseControlEndpoint();
         DestroyWindow(m_window);
         AfxPumpMessages();
-        fs::remove_all(m_runtime);
-        unsetenv("XDG_RUNTIME_DIR");
     }
 
     bool open() { return OpenControlEndpoint(m_window, kAllowed, std::size(kAllowed)); }
 
-    fs::path m_runtime;
+    const test_support::TempFolder m_temp{"kiv-endpoint"};
+    const fs::path m_runtime = m_temp.path();
+    const test_support::ScopedEnvironment m_runtimeDir{"XDG_RUNTIME_DIR", m_runtime.string()};
     HWND m_window = nullptr;
 };
 
@@ -232,8 +225,9 @@ TEST_F(ControlEndpointTest, OneProcessHoldsTheEndpoint)
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     HWND window = m_window;
-    pid_t holder = fork();
-    if (holder == 0) {
+    const pid_t holderPid = fork();
+    ASSERT_GE(holderPid, 0);
+    if (holderPid == 0) {
         // Only the endpoint's own code runs here: no toolkit after fork.
         close(ready[0]);
         char ok = OpenControlEndpoint(window, kAllowed, 2) ? '1' : '0';
@@ -241,6 +235,7 @@ TEST_F(ControlEndpointTest, OneProcessHoldsTheEndpoint)
         pause();
         _exit(0);
     }
+    test_support::ChildProcess holder(holderPid);
     close(ready[1]);
     char ok = 0;
     ASSERT_EQ(read(ready[0], &ok, 1), 1);
@@ -251,8 +246,7 @@ TEST_F(ControlEndpointTest, OneProcessHoldsTheEndpoint)
     EXPECT_TRUE(fs::exists(ControlEndpointPath())) << "the holder's socket stays";
 
     // Its holder killed, the endpoint is free again.
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
+    holder.killAndReap();
     ASSERT_TRUE(open());
     EXPECT_EQ(PostToControlEndpoint(kShow), ERROR_SUCCESS);
 }
@@ -309,30 +303,6 @@ TEST_F(ControlEndpointTest, OtherUsersAreRefused)
     EXPECT_EQ(viaCredentials, 0);
     AfxPumpMessages();
     EXPECT_TRUE(g_received.empty());
-}
-
-TEST_F(ControlEndpointTest, KivctlPostsShowAndExit)
-{
-    const std::string kivctl = (programFolder() / "kivctl").string();
-    ASSERT_TRUE(fs::exists(kivctl)) << "the build puts kivctl beside the tests";
-    auto run = [&](const std::string& arguments) {
-        int status = std::system((kivctl + " " + arguments + " 2>/dev/null").c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
-    EXPECT_EQ(run("show"), 1) << "no Kiv runs";
-    ASSERT_TRUE(open());
-    EXPECT_EQ(run("show"), 0);
-    EXPECT_EQ(run("exit"), 0);
-    EXPECT_EQ(run(""), 2);
-    EXPECT_EQ(run("restart"), 2);
-    AfxPumpMessages();
-    ASSERT_EQ(g_received.size(), 2u);
-    EXPECT_EQ(g_received[0].message, kShow);
-    EXPECT_EQ(g_received[1].message, kExit);
-    // An instance that takes neither is reported as such.
-    UINT none = 0;
-    ASSERT_TRUE(OpenControlEndpoint(m_window, &none, 0));
-    EXPECT_EQ(run("exit"), 3);
 }
 
 } // namespace

@@ -96,6 +96,22 @@ TEST_F(ControlsTest, ComboBoxesSortFindAndKeepItemDataWithoutNotifying)
     EXPECT_TRUE(take().empty()) << "the program's changes never notify";
 }
 
+TEST_F(ControlsTest, AComboBoxSelectsByItemDataWhateverTheOrderOfItsItems)
+{
+    CComboBox combo;
+    ASSERT_TRUE(combo.SubclassWindow(control("ComboBox", 1, CBS_DROPDOWNLIST | CBS_SORT)));
+    for (int channel : {11, 1, 6}) {
+        const std::string text = std::to_string(channel);
+        combo.SetItemData(combo.AddString(text.c_str()), static_cast<std::uintptr_t>(channel));
+    }
+    EXPECT_EQ(combo.SelectItemData(6), 2) << "sorted as texts: 1, 11, 6";
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    EXPECT_EQ(combo.FindItemData(11), 1);
+    EXPECT_EQ(combo.SelectItemData(36), CB_ERR);
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR) << "no item with that data clears the selection";
+    EXPECT_TRUE(take().empty());
+}
+
 TEST_F(ControlsTest, TheUsersChoiceInAComboBoxNotifiesSelEndOkThenSelChange)
 {
     CComboBox combo;
@@ -132,6 +148,43 @@ TEST_F(ControlsTest, EditFieldsNotifyEveryChangeAndLimitOnlyWhatIsTyped)
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 4);
     EXPECT_EQ(edit.GetLimitText(), 4u);
+}
+
+// An edit that limits itself when it is taken over, before any of its messages reach it.
+class CLimitedEdit : public CEdit
+{
+public:
+    HWND handleSeen = nullptr;
+    bool tookOverEarly = false;
+    void PreSubclassWindow() override
+    {
+        handleSeen = m_hWnd;
+        tookOverEarly = m_pfnSuper != nullptr;
+        SetLimitText(3);
+    }
+};
+
+TEST_F(ControlsTest, AControlClassSetsItselfUpWhenItTakesOverAWindow)
+{
+    CLimitedEdit edit;
+    HWND field = control("Edit", 3, WS_BORDER);
+    ASSERT_TRUE(edit.SubclassWindow(field));
+    EXPECT_EQ(edit.handleSeen, field) << "the object stands for the window already";
+    EXPECT_FALSE(edit.tookOverEarly) << "and has not yet taken over its messages";
+    SetFocus(field);
+    SendTextInput(field, "abcd");
+    EXPECT_EQ(edit.GetWindowTextString(), "abc");
+}
+
+TEST_F(ControlsTest, ScrollingTheCaretIntoViewKeepsTheSelection)
+{
+    HWND field = control("Edit", 3, WS_BORDER | ES_AUTOHSCROLL, "a rather long text for a field");
+    SendMessage(field, EM_SETSEL, 0, -1);
+    SendMessage(field, EM_SCROLLCARET, 0, 0);
+    DWORD start = 1, end = 0;
+    SendMessage(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 30u);
 }
 
 TEST_F(ControlsTest, ReadOnlyAndPasswordFieldsBehaveAsTheirStylesSay)

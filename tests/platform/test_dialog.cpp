@@ -1,10 +1,12 @@
 // Modal dialogs built from templates: the nested loop, data exchange both ways, the failure path,
 // the dialog manager's keys, owner disabling, the hidden-start flag and exceptions.
 
+#include "platform/AccessibilityProbe.h"
 #include "platform/Controls.h"
 #include "platform/DataExchange.h"
 #include "platform/Dialog.h"
 #include "platform/Edit.h"
+#include "platform/Menu.h"
 #include "platform/MessageBox.h"
 #include "platform/Modules.h"
 #include "platform/Resources.h"
@@ -256,6 +258,32 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"ALetterJustTypes", 'Q', "q", 1001, 0, 99}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
+// Disabling the control that has the focus leaves no control with it (the focus does not move on
+// to the next one), enabling it does not give the focus back, and the dialog's keys still work.
+TEST_F(DialogTest, DisablingTheFocusedControlLeavesNoControlWithTheFocus)
+{
+    CExchangeDlg dlg;
+    dlg.steps.push_back([](CExchangeDlg& d) {
+        SetFocus(d.item(1001));
+        ASSERT_EQ(GetFocus(), d.item(1001));
+        EnableWindow(d.item(1001), FALSE);
+        EXPECT_EQ(GetFocus(), nullptr) << "not the next control, 1002";
+        EnableWindow(d.item(1001), TRUE);
+        EXPECT_EQ(GetFocus(), nullptr);
+
+        SetFocus(d.item(1002));
+        EnableWindow(d.item(1001), FALSE);
+        EXPECT_EQ(GetFocus(), d.item(1002)) << "another control keeps the focus";
+        EnableWindow(d.item(1001), TRUE);
+
+        SetFocus(d.item(1002));
+        EnableWindow(d.item(1002), FALSE);
+        SendKeyInput(d.m_hWnd, VK_ESCAPE, "\x1b");
+    });
+    dlg.steps.push_back([](CExchangeDlg& d) { d.EndDialog(99); }); // reached only when Escape did nothing
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 TEST_F(DialogTest, TypedTextReachesTheEditThroughWmChar)
 {
     CExchangeDlg dlg;
@@ -268,6 +296,45 @@ TEST_F(DialogTest, TypedTextReachesTheEditThroughWmChar)
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_name, "alphaxy");
+}
+
+TEST_F(DialogTest, LoadingAFieldThatShowsItsTextAlreadyKeepsTheCaret)
+{
+    CExchangeDlg dlg;
+    dlg.steps.push_back([](CExchangeDlg& d) {
+        SetFocus(d.item(1001));
+        SendMessage(d.item(1001), EM_SETSEL, 2, 2);
+        d.UpdateData(FALSE); // m_name is still "alpha"
+        DWORD start = 0, end = 0;
+        SendMessage(d.item(1001), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                    reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 2u) << "typing goes on where the user left off";
+        EXPECT_EQ(end, 2u);
+        SendTextInput(d.item(1001), "x");
+        EXPECT_EQ(GetWindowTextString(d.item(1001)), "alxpha");
+        d.m_name = "beta";
+        d.UpdateData(FALSE);
+        EXPECT_EQ(GetWindowTextString(d.item(1001)), "beta") << "a changed value is shown";
+        d.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEST_F(DialogTest, FieldsAreNamedByTheLabelBeforeThemAndButtonsByTheirCaption)
+{
+    CExchangeDlg dlg;
+    dlg.steps.push_back([](CExchangeDlg& d) {
+        EXPECT_EQ(GetAccessibleName(d.item(1008)), "Level") << "the drop-down list after the label";
+        EXPECT_EQ(GetAccessibleName(d.item(1009)), "") << "a slider after a list has no label";
+        EXPECT_EQ(GetAccessibleName(d.item(1001)), "") << "nor has the first field";
+        EXPECT_EQ(GetAccessibleName(d.item(1003)), "Enabled");
+        EXPECT_EQ(GetAccessibleName(d.item(1005)), "Two");
+        EXPECT_EQ(GetAccessibleName(d.item(IDCANCEL)), "Cancel");
+        d.SetDlgItemText(1007, "&Speed");
+        EXPECT_EQ(GetAccessibleName(d.item(1008)), "Speed") << "the name follows the label";
+        d.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
 TEST_F(DialogTest, TheCloseBoxCancelsAndF1AsksTheApplicationForHelp)
@@ -415,6 +482,63 @@ TEST_F(DialogTest, NestedDialogsEachRunTheirOwnLoop)
     EXPECT_EQ(innerResult, IDCANCEL);
 }
 
+// The program's exit request ends the main dialog from a handler that may run inside a menu or
+// a dialog that one of its own handlers opened: what is open closes, and DoModal returns at once.
+TEST_F(DialogTest, EndingADialogFirstClosesTheMenuAndTheDialogOpenInsideIt)
+{
+    CExchangeDlg outer;
+    INT_PTR innerResult = 0;
+    BOOL menuResult = -1;
+    bool menuReturned = false;
+    outer.steps.push_back([&](CExchangeDlg& o) {
+        CExchangeDlg inner(&o);
+        inner.steps.push_back([&](CExchangeDlg& i) {
+            // Delivered while the menu's own loop runs, as an exit request would be.
+            o.steps.push_back([](CExchangeDlg& ending) { ending.EndDialog(IDOK); });
+            o.PostMessage(WM_STEP);
+            HMENU menu = CreatePopupMenu();
+            AppendMenu(menu, MF_STRING, 100, "Item");
+            menuResult = TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, i.m_hWnd, nullptr);
+            menuReturned = true;
+            DestroyMenu(menu);
+        });
+        innerResult = inner.DoModal();
+    });
+    EXPECT_EQ(outer.DoModal(), IDOK);
+    EXPECT_TRUE(menuReturned);
+    EXPECT_EQ(menuResult, 0) << "the menu closed without a choice";
+    EXPECT_EQ(innerResult, IDCANCEL) << "the inner dialog ended as cancelled";
+}
+
+TEST_F(DialogTest, WhileADialogEndsTheCodeStillRunningInsideItOpensNoDialogMenuOrBox)
+{
+    CExchangeDlg outer;
+    CExchangeDlg late;
+    INT_PTR innerResult = 0;
+    INT_PTR lateResult = 0;
+    BOOL menuResult = -1;
+    int boxAnswer = 0;
+    outer.steps.push_back([&](CExchangeDlg& o) {
+        CExchangeDlg inner(&o);
+        inner.steps.push_back([&](CExchangeDlg&) { o.EndDialog(IDOK); });
+        innerResult = inner.DoModal();
+        // The handler goes on after its dialog was cancelled, while the outer one ends.
+        lateResult = late.DoModal();
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, 100, "Item");
+        menuResult = TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, o.m_hWnd, nullptr);
+        DestroyMenu(menu);
+        MessageBoxSeam::disable(); // a real box, which would wait for a click
+        boxAnswer = ::MessageBox(o.m_hWnd, "Really?", "Test", MB_OKCANCEL);
+    });
+    EXPECT_EQ(outer.DoModal(), IDOK);
+    EXPECT_EQ(innerResult, IDCANCEL);
+    EXPECT_EQ(lateResult, IDCANCEL);
+    EXPECT_EQ(late.initCalls, 0) << "the late dialog was never built";
+    EXPECT_EQ(menuResult, 0);
+    EXPECT_EQ(boxAnswer, IDCANCEL);
+}
+
 class CModelessDlg : public CDialog
 {
 public:
@@ -462,8 +586,7 @@ public:
 TEST_F(DialogTest, DoModalFindsItsTemplateInTheCurrentResourceModule)
 {
     HMODULE module = LoadLibrary("kivtestres.so");
-    if (!module)
-        GTEST_SKIP() << "the resource tests' library is not built";
+    ASSERT_NE(module, nullptr) << "the build puts kivtestres.so beside the test";
     HINSTANCE previous = AfxGetResourceHandle();
     AfxSetResourceHandle(module);
     CResourceDlg dlg;

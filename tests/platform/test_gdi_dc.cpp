@@ -1,6 +1,7 @@
 // Device contexts: memory DCs and their bitmaps, blits with raster operations and the monochrome
 // rules, StretchDIBits, fills, text, and the toolkit's CDC on top.
 
+#include "Canvas.h"
 #include "GdiPaint.h"
 #include "gdi_test_support.h"
 
@@ -23,31 +24,8 @@ struct Canvas
     HDC dc = nullptr;
 };
 
-// A memory DC holding a new device bitmap filled with one colour.
-struct MemoryDc
-{
-    MemoryDc(int w, int h, COLORREF fill, HDC like = nullptr)
-    {
-        dc = CreateCompatibleDC(like);
-        HDC screen = GetDC(nullptr);
-        bitmap = CreateCompatibleBitmap(screen, w, h);
-        ReleaseDC(nullptr, screen);
-        previous = SelectObject(dc, bitmap);
-        HBRUSH brush = CreateSolidBrush(fill);
-        RECT r{0, 0, w, h};
-        FillRect(dc, &r, brush);
-        DeleteObject(brush);
-    }
-    ~MemoryDc()
-    {
-        SelectObject(dc, previous);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HBITMAP previous = nullptr;
-};
+// A memory DC holding a new device bitmap filled with one colour: the shared canvas.
+using MemoryDc = test_support::Canvas;
 
 TEST(GdiDc, BitBltCopiesAMemoryDcsBitmapIntoAnImage)
 {
@@ -102,15 +80,15 @@ TEST(GdiDc, RasterOperationsCombineSourceDestinationAndBrush)
         SCOPED_TRACE(c.name);
         MemoryDc to(2, 2, dest);
         HBRUSH b = CreateSolidBrush(brush);
-        HBRUSH old = SelectObject(to.dc, b);
-        ASSERT_TRUE(BitBlt(to.dc, 0, 0, 1, 1, from.dc, 0, 0, c.rop));
-        EXPECT_EQ(value(GetPixel(to.dc, 0, 0)), c.want);
-        EXPECT_EQ(GetPixel(to.dc, 1, 1), dest) << "only the rectangle changes";
-        SelectObject(to.dc, old);
+        HBRUSH old = SelectObject(to.dc(), b);
+        ASSERT_TRUE(BitBlt(to.dc(), 0, 0, 1, 1, from.dc(), 0, 0, c.rop));
+        EXPECT_EQ(value(GetPixel(to.dc(), 0, 0)), c.want);
+        EXPECT_EQ(GetPixel(to.dc(), 1, 1), dest) << "only the rectangle changes";
+        SelectObject(to.dc(), old);
         DeleteObject(b);
     }
     SetLastError(0);
-    EXPECT_FALSE(BitBlt(from.dc, 0, 0, 1, 1, from.dc, 0, 0, 0x00AA0029));
+    EXPECT_FALSE(BitBlt(from.dc(), 0, 0, 1, 1, from.dc(), 0, 0, 0x00AA0029));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
@@ -130,19 +108,19 @@ TEST(GdiDc, MonochromeSourcesAndDestinationsFollowTheTextAndBackgroundColours)
     HDC source = CreateCompatibleDC(nullptr);
     SelectObject(source, pattern);
     MemoryDc colour(8, 1, RGB(0, 0, 0));
-    SetTextColor(colour.dc, RGB(200, 0, 0)); // black pixels
-    SetBkColor(colour.dc, RGB(0, 0, 200));   // white pixels
-    ASSERT_TRUE(BitBlt(colour.dc, 0, 0, 8, 1, source, 0, 0, SRCCOPY));
-    EXPECT_EQ(GetPixel(colour.dc, 0, 0), RGB(0, 0, 200));
-    EXPECT_EQ(GetPixel(colour.dc, 1, 0), RGB(200, 0, 0));
-    EXPECT_EQ(GetPixel(colour.dc, 2, 0), RGB(0, 0, 200));
-    EXPECT_EQ(GetPixel(colour.dc, 7, 0), RGB(200, 0, 0));
+    SetTextColor(colour.dc(), RGB(200, 0, 0)); // black pixels
+    SetBkColor(colour.dc(), RGB(0, 0, 200));   // white pixels
+    ASSERT_TRUE(BitBlt(colour.dc(), 0, 0, 8, 1, source, 0, 0, SRCCOPY));
+    EXPECT_EQ(GetPixel(colour.dc(), 0, 0), RGB(0, 0, 200));
+    EXPECT_EQ(GetPixel(colour.dc(), 1, 0), RGB(200, 0, 0));
+    EXPECT_EQ(GetPixel(colour.dc(), 2, 0), RGB(0, 0, 200));
+    EXPECT_EQ(GetPixel(colour.dc(), 7, 0), RGB(200, 0, 0));
 
     // Colour into monochrome: the source's background colour becomes white, all else black (the
     // way masks are made from a key colour).
-    SetPixel(colour.dc, 3, 0, RGB(0, 255, 255));
-    SetBkColor(colour.dc, RGB(0, 255, 255));
-    ASSERT_TRUE(BitBlt(source, 0, 0, 8, 1, colour.dc, 0, 0, SRCCOPY));
+    SetPixel(colour.dc(), 3, 0, RGB(0, 255, 255));
+    SetBkColor(colour.dc(), RGB(0, 255, 255));
+    ASSERT_TRUE(BitBlt(source, 0, 0, 8, 1, colour.dc(), 0, 0, SRCCOPY));
     EXPECT_EQ(GetPixel(source, 3, 0), RGB(255, 255, 255));
     EXPECT_EQ(GetPixel(source, 0, 0), RGB(0, 0, 0));
     // Drawing colours into a monochrome bitmap keeps it black and white.
@@ -264,9 +242,9 @@ TEST(GdiDc, TextMeasuresAndDraws)
 {
     MemoryDc m(120, 30, RGB(255, 255, 255));
     SIZE one{}, two{}, none{};
-    ASSERT_TRUE(GetTextExtentPoint32(m.dc, "Signal", 6, &one));
-    ASSERT_TRUE(GetTextExtentPoint32(m.dc, "Signal strength", -1, &two));
-    ASSERT_TRUE(GetTextExtentPoint32(m.dc, "", 0, &none));
+    ASSERT_TRUE(GetTextExtentPoint32(m.dc(), "Signal", 6, &one));
+    ASSERT_TRUE(GetTextExtentPoint32(m.dc(), "Signal strength", -1, &two));
+    ASSERT_TRUE(GetTextExtentPoint32(m.dc(), "", 0, &none));
     EXPECT_GT(one.cx, 0);
     EXPECT_GT(two.cx, one.cx);
     EXPECT_EQ(one.cy, two.cy);
@@ -274,14 +252,14 @@ TEST(GdiDc, TextMeasuresAndDraws)
     EXPECT_EQ(none.cx, 0);
 
     RECT calc{5, 5, 5, 5};
-    EXPECT_EQ(DrawText(m.dc, "Signal", -1, &calc, DT_CALCRECT | DT_SINGLELINE), one.cy);
+    EXPECT_EQ(DrawText(m.dc(), "Signal", -1, &calc, DT_CALCRECT | DT_SINGLELINE), one.cy);
     EXPECT_EQ(calc.right - calc.left, one.cx);
     EXPECT_EQ(calc.bottom - calc.top, one.cy);
 
-    SetTextColor(m.dc, RGB(200, 0, 0));
-    SetBkMode(m.dc, TRANSPARENT);
-    ASSERT_TRUE(TextOut(m.dc, 2, 2, "Kiv", 3));
-    QImage drawn = qImageFromBitmap(m.bitmap);
+    SetTextColor(m.dc(), RGB(200, 0, 0));
+    SetBkMode(m.dc(), TRANSPARENT);
+    ASSERT_TRUE(TextOut(m.dc(), 2, 2, "Kiv", 3));
+    QImage drawn = qImageFromBitmap(m.bitmap());
     int reddish = 0;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
@@ -333,10 +311,10 @@ TEST(GdiDc, ScreenAndWindowlessDcsAnswerButDrawNothing)
     EXPECT_EQ(GetPixel(screen, 0, 0), CLR_INVALID);
     MemoryDc m(2, 2, RGB(1, 1, 1));
     SetLastError(0);
-    EXPECT_FALSE(BitBlt(m.dc, 0, 0, 2, 2, screen, 0, 0, SRCCOPY)) << "the screen cannot be read";
+    EXPECT_FALSE(BitBlt(m.dc(), 0, 0, 2, 2, screen, 0, 0, SRCCOPY)) << "the screen cannot be read";
     EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
     EXPECT_EQ(ReleaseDC(nullptr, screen), 0);
-    EXPECT_EQ(ReleaseDC(nullptr, m.dc), 0) << "a memory DC is deleted, not released";
+    EXPECT_EQ(ReleaseDC(nullptr, m.dc()), 0) << "a memory DC is deleted, not released";
 }
 
 } // namespace

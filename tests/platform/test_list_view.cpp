@@ -283,6 +283,33 @@ TEST_F(ListViewTest, AutosizeFitsTheWidestCellAndTheLastColumnCanFillTheRest)
     EXPECT_GT(right, client.right - 25) << "the last column reaches the right edge";
 }
 
+// A column narrower than its title or a cell's text cuts it; the whole text is then the cell's
+// tooltip, and the title width the platform reports is one at which the title shows whole.
+TEST_F(ListViewTest, CutTextsShowWholeAsTooltipsAndTheTitleWidthFitsTheTitle)
+{
+    CListCtrl list;
+    make(list);
+    ASSERT_EQ(list.InsertColumn(0, "Name", LVCFMT_LEFT, 60), 0);
+    ASSERT_EQ(list.InsertColumn(1, "Security", LVCFMT_CENTER, 30), 1);
+    ASSERT_EQ(list.InsertItem(0, "a rather long network name"), 0);
+    ASSERT_EQ(list.InsertItem(1, "Lab"), 1);
+    ASSERT_TRUE(list.SetItemText(0, 1, "WEP, WPA and WPA2"));
+
+    EXPECT_EQ(GetListCellToolTip(list.m_hWnd, 0, 0), "a rather long network name");
+    EXPECT_EQ(GetListCellToolTip(list.m_hWnd, 1, 0), "") << "a text that fits has no tooltip";
+    EXPECT_EQ(GetListCellToolTip(list.m_hWnd, 0, 1), "WEP, WPA and WPA2");
+    EXPECT_EQ(GetListCellToolTip(list.m_hWnd, 1, 1), "") << "nor has an empty cell";
+    ASSERT_TRUE(list.SetColumnWidth(0, LVSCW_AUTOSIZE));
+    EXPECT_EQ(GetListCellToolTip(list.m_hWnd, 0, 0), "") << "once the column is wide enough";
+
+    EXPECT_FALSE(IsListHeaderTitleCut(list.m_hWnd, 0));
+    EXPECT_TRUE(IsListHeaderTitleCut(list.m_hWnd, 1));
+    ASSERT_TRUE(list.SetColumnWidth(1, GetListHeaderTitleWidth(list.m_hWnd, "Security", nullptr)));
+    EXPECT_FALSE(IsListHeaderTitleCut(list.m_hWnd, 1));
+    ASSERT_TRUE(list.SetColumnWidth(1, GetListHeaderTitleWidth(list.m_hWnd, "Security", nullptr) - 1));
+    EXPECT_TRUE(IsListHeaderTitleCut(list.m_hWnd, 1)) << "the width is the least that fits";
+}
+
 // ---- Rows
 // --------------------------------------------------------------------------------------------------------
 
@@ -406,6 +433,35 @@ TEST_F(ListViewTest, SortingByCallbackMovesRowsWithTheirStateAndKeepsEqualRowsIn
     auto failing = [](LPARAM, LPARAM, LPARAM) -> int { throw std::runtime_error("comparison failed"); };
     EXPECT_THROW(list.SortItems(failing, 0), std::runtime_error);
     EXPECT_EQ(texts(list), (std::vector<std::string>{"b1", "b2", "a1", "a2", "a3"})) << "left as it was";
+}
+
+// The standard library sorts up to 16 elements by insertion, which keeps equal ones in order
+// anyway; only with many more rows of each key does an unstable sort show.
+TEST_F(ListViewTest, SortingManyEqualRowsKeepsEachKeysRowsInTheirOrder)
+{
+    constexpr int kRows = 90;
+    const std::string letters = "cab";
+    std::vector<std::string> names;
+    for (int i = 0; i < kRows; ++i)
+        names.push_back(letters[static_cast<std::size_t>(i) % letters.size()] + std::to_string(i));
+    CListCtrl list;
+    make(list);
+    fill(list, 1, names);
+
+    // Rows are told apart by their parameter, 10 × (row + 1); they compare by their first letter.
+    auto byLetter = [](LPARAM first, LPARAM second, LPARAM context) -> int {
+        const auto& all = *reinterpret_cast<const std::vector<std::string>*>(context);
+        return all[static_cast<std::size_t>(first / 10 - 1)][0] -
+               all[static_cast<std::size_t>(second / 10 - 1)][0];
+    };
+    ASSERT_TRUE(list.SortItems(byLetter, reinterpret_cast<DWORD_PTR>(&names)));
+
+    std::vector<std::string> expected;
+    for (char letter : std::string("abc"))
+        for (const std::string& name : names)
+            if (name[0] == letter)
+                expected.push_back(name);
+    EXPECT_EQ(texts(list), expected);
 }
 
 TEST_F(ListViewTest, DeletingRowsTellsTheOwnerAndTakesTheirSelectionAndFocusAlong)

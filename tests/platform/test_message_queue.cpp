@@ -1,5 +1,7 @@
-// The posted-message queue: order, delivery from other threads, dead windows, carried objects.
+// The posted-message queue: order, delivery from other threads, dead windows, carried objects,
+// messages sent between threads, and modal loops inside handlers.
 
+#include "platform/Dialog.h"
 #include "platform/LastError.h"
 #include "platform/MessageQueue.h"
 #include "platform/Object.h"
@@ -8,7 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -17,6 +26,9 @@ namespace {
 constexpr UINT WM_PROBE = WM_USER + 1;
 constexpr UINT WM_CARRY = WM_USER + 2;
 constexpr UINT WM_DESTROY_ME = WM_USER + 3;
+constexpr UINT WM_RUN_MODAL = WM_USER + 4; // runs a modal dialog until WM_END_MODAL
+constexpr UINT WM_END_MODAL = WM_USER + 5;
+constexpr UINT WM_ASK = WM_USER + 6; // to a peer window: asks the peer's waiting sender back
 
 struct Received
 {
@@ -24,8 +36,25 @@ struct Received
     WPARAM wParam;
     LPARAM lParam;
     std::thread::id thread;
+    bool inModalLoop;
 };
 std::vector<Received> g_received;
+
+// The dialog that WM_RUN_MODAL runs, while it runs; what runs just before its loop starts, and
+// what its loop returned.
+CDialog* g_modal = nullptr;
+std::function<void()> g_beforeModalLoop;
+INT_PTR g_modalResult = 0;
+
+DialogTemplate emptyDialog()
+{
+    DialogTemplate t;
+    t.caption = "Modal";
+    t.cx = 100;
+    t.cy = 40;
+    t.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION;
+    return t;
+}
 
 // A carried object that counts how many of its kind are alive.
 class Parcel : public CObject
@@ -39,7 +68,19 @@ public:
 LRESULT recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message >= WM_USER) {
-        g_received.push_back({message, wParam, lParam, std::this_thread::get_id()});
+        g_received.push_back({message, wParam, lParam, std::this_thread::get_id(), g_modal != nullptr});
+        if (message == WM_RUN_MODAL) {
+            CDialog dialog;
+            dialog.InitModalIndirect(emptyDialog());
+            g_modal = &dialog;
+            if (g_beforeModalLoop)
+                g_beforeModalLoop();
+            g_modalResult = dialog.DoModal();
+            g_modal = nullptr;
+            return 0;
+        }
+        if (message == WM_END_MODAL && g_modal)
+            g_modal->EndDialog(IDOK);
         if (message == WM_CARRY)
             delete reinterpret_cast<Parcel*>(wParam); // the receiver owns what it gets
         if (message == WM_DESTROY_ME)
@@ -48,6 +89,91 @@ LRESULT recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
+
+// The window a peer thread owns: it answers WM_PROBE with three times wParam, and WM_ASK by
+// sending WM_PROBE to g_askBack (whose thread is waiting for this very answer) and adding one.
+std::atomic<HWND> g_askBack{nullptr};
+
+LRESULT peerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PROBE)
+        return static_cast<LRESULT>(wParam * 3);
+    if (message == WM_ASK)
+        return SendMessage(g_askBack, WM_PROBE, wParam, 0) + 1;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A second thread with a window of its own. It runs `first` with its window, then delivers its
+// messages until it is destroyed.
+class PeerThread
+{
+public:
+    explicit PeerThread(std::function<void(HWND)> first = {})
+        : m_thread([this, first = std::move(first)] {
+              HWND own = CreateWindowEx(0, "QueuePeerWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                        nullptr, nullptr);
+              m_window = own;
+              if (first)
+                  first(own);
+              while (!m_stop) {
+                  AfxPumpMessages();
+                  std::this_thread::yield();
+              }
+              DestroyWindow(own);
+          })
+    {
+        while (!m_window)
+            std::this_thread::yield();
+    }
+    ~PeerThread()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    PeerThread(const PeerThread&) = delete;
+    PeerThread& operator=(const PeerThread&) = delete;
+
+    HWND window() const { return m_window; }
+
+private:
+    std::atomic<HWND> m_window{nullptr};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Ends the test program when what it guards has not finished within the bound. A deadlock cannot
+// be undone from inside the threads that are stuck in it, and it must fail the test, not hang it.
+class DeadlockWatchdog
+{
+public:
+    explicit DeadlockWatchdog(const char* what)
+        : m_thread([this, what] {
+              std::unique_lock lock(m_mutex);
+              if (!m_finished.wait_for(lock, std::chrono::seconds(10), [this] { return m_done; })) {
+                  std::fprintf(stderr, "%s has not finished after 10 s: the threads wait for each other\n",
+                               what);
+                  std::_Exit(EXIT_FAILURE);
+              }
+          })
+    {}
+    ~DeadlockWatchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_finished.notify_all();
+        m_thread.join();
+    }
+    DeadlockWatchdog(const DeadlockWatchdog&) = delete;
+    DeadlockWatchdog& operator=(const DeadlockWatchdog&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    bool m_done = false;
+    std::thread m_thread;
+};
 
 class MessageQueueTest : public ::testing::Test
 {
@@ -59,10 +185,16 @@ protected:
         wc.lpfnWndProc = &recordingProc;
         wc.lpszClassName = "QueueTestWindow";
         RegisterClass(&wc);
+        WNDCLASS peer{};
+        peer.lpfnWndProc = &peerProc;
+        peer.lpszClassName = "QueuePeerWindow";
+        RegisterClass(&peer);
     }
     void SetUp() override
     {
         g_received.clear();
+        g_beforeModalLoop = nullptr;
+        g_modalResult = 0;
         Parcel::alive = 0;
         m_hwnd =
             CreateWindowEx(0, "QueueTestWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
@@ -236,6 +368,90 @@ TEST_F(MessageQueueTest, AnotherThreadsWindowIsReachedOnlyThroughItsOwner)
     EXPECT_EQ(SendMessage(mine, WM_PROBE, 4, 0), 8);
     EXPECT_EQ(g_received.size(), 2u);
     DestroyWindow(mine);
+}
+
+// Each thread waits in SendMessage for the other, and one of them must answer the other's message
+// while it waits: neither delivers its queue otherwise before its own send returns.
+TEST_F(MessageQueueTest, TwoThreadsSendingToEachOthersWindowsAtOnceBothGetTheirAnswers)
+{
+    const DeadlockWatchdog watchdog("two threads sending to each other's windows");
+    std::atomic<bool> go{false};
+    std::atomic<LRESULT> peerAnswer{-1};
+    std::optional<LRESULT> answer;
+    {
+        PeerThread peer([&](HWND) {
+            while (!go)
+                std::this_thread::yield();
+            peerAnswer = SendMessage(m_hwnd, WM_PROBE, 5, 0);
+        });
+        go = true;
+        answer = SendMessage(peer.window(), WM_PROBE, 7, 0);
+        // The peer may have answered first; its own message then waits for our next delivery.
+        while (peerAnswer == -1)
+            AfxPumpMessages();
+    }
+    EXPECT_EQ(answer, 21);
+    EXPECT_EQ(peerAnswer, 10);
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(g_received[0].wParam, 5u);
+    EXPECT_EQ(g_received[0].thread, std::this_thread::get_id()) << "answered on the window's own thread";
+}
+
+// The peer's handler sends back to the thread that is waiting for it.
+TEST_F(MessageQueueTest, AHandlerThatSendsBackToItsWaitingSenderGetsItsAnswer)
+{
+    const DeadlockWatchdog watchdog("a send answered by a send back");
+    g_askBack = m_hwnd;
+    LRESULT answer = -1;
+    {
+        PeerThread peer;
+        answer = SendMessage(peer.window(), WM_ASK, 21, 0);
+    }
+    EXPECT_EQ(answer, 43) << "the peer's answer: ours (42) and one";
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(g_received[0].thread, std::this_thread::get_id());
+}
+
+// A handler that runs a modal loop: the messages queued behind it in the same batch are
+// delivered inside that loop (here the loop waits for one of them to end it), and what comes
+// after the loop's end waits for the loop outside.
+TEST_F(MessageQueueTest, TheRestOfABatchReachesAModalLoopThatItsFirstMessageRuns)
+{
+    const DeadlockWatchdog watchdog("a modal loop waiting for the rest of its batch");
+    PostMessage(m_hwnd, WM_RUN_MODAL, 0, 0);
+    PostMessage(m_hwnd, WM_END_MODAL, 0, 0);
+    PostMessage(m_hwnd, WM_PROBE, 1, 0);
+    AfxPumpMessages();
+    EXPECT_EQ(g_modalResult, IDOK);
+    ASSERT_EQ(g_received.size(), 3u);
+    EXPECT_EQ(g_received[1].message, WM_END_MODAL);
+    EXPECT_TRUE(g_received[1].inModalLoop);
+    EXPECT_EQ(g_received[2].message, WM_PROBE);
+    EXPECT_FALSE(g_received[2].inModalLoop) << "delivered after the loop ended";
+}
+
+// Another thread sends while a handler runs a modal loop: the loop answers it (and the sender
+// then ends the loop by posting).
+TEST_F(MessageQueueTest, AMessageSentWhileAHandlerRunsAModalLoopIsAnsweredInsideIt)
+{
+    const DeadlockWatchdog watchdog("a send to a thread inside a modal loop");
+    std::atomic<LRESULT> answer{-1};
+    std::thread sender;
+    g_beforeModalLoop = [&] {
+        sender = std::thread([&] {
+            answer = SendMessage(m_hwnd, WM_PROBE, 21, 0);
+            PostMessage(m_hwnd, WM_END_MODAL, 0, 0);
+        });
+    };
+    PostMessage(m_hwnd, WM_RUN_MODAL, 0, 0);
+    AfxPumpMessages();
+    sender.join();
+    EXPECT_EQ(answer, 42);
+    EXPECT_EQ(g_modalResult, IDOK);
+    ASSERT_EQ(g_received.size(), 3u);
+    EXPECT_EQ(g_received[1].message, WM_PROBE);
+    EXPECT_TRUE(g_received[1].inModalLoop);
+    EXPECT_EQ(g_received[1].thread, std::this_thread::get_id());
 }
 
 TEST(RegisteredMessages, NamesGetStableNumbersInTheRegisteredRange)

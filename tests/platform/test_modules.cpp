@@ -1,6 +1,8 @@
 // Loading modules: plain names from the executable's folder first, the usual search path next,
 // the ".dll" spelling, reference counts, checked handles and the module file names.
 
+#include "TempFolder.h"
+
 #include "platform/LastError.h"
 #include "platform/Modules.h"
 #include "platform/Resources.h"
@@ -9,11 +11,18 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
+#include <elf.h>
+#include <fstream>
+#include <iterator>
 #include <link.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,6 +104,121 @@ TEST(LoadLibrary, FailuresSetTheLastError)
     }
 }
 
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Damaged copies of a good shared object, each as a file of its own in `folder`.
+std::vector<std::pair<std::string, std::string>> damagedCopies(const std::string& folder)
+{
+    const std::string good = fileBytes(executableFolder() + "/kivtestres.so");
+    EXPECT_GT(good.size(), 4096u);
+    ElfW(Ehdr) header{};
+    std::memcpy(&header, good.data(), sizeof header);
+    std::string otherClass = good;
+    otherClass[EI_CLASS] = sizeof(void*) == 8 ? ELFCLASS32 : ELFCLASS64;
+    const std::vector<std::pair<std::string, std::string>> contents = {
+        {"empty", ""},
+        {"cut inside the ELF header", good.substr(0, 32)},
+        {"not ELF at all", "this is text, not a library\n"},
+        {"cut inside the program headers", good.substr(0, header.e_phoff + header.e_phentsize / 2)},
+        {"cut inside the loaded segments", good.substr(0, good.size() / 2)},
+        {"cut one byte short", good.substr(0, good.size() - 1)},
+        {"of the other class", otherClass},
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const std::string path = folder + "/damaged-" + std::to_string(i) + ".so";
+        std::ofstream(path, std::ios::binary) << contents[i].second;
+        files.emplace_back(contents[i].first, path);
+    }
+    return files;
+}
+
+// A library file cut short or otherwise damaged is looked at before the loader maps it (which
+// would end the process), and the call fails as for an unusable library.
+TEST(LoadLibrary, ADamagedFileIsPassedOverBeforeTheLoaderSeesIt)
+{
+    char pattern[] = "/tmp/kiv-damaged-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    std::vector<std::pair<std::string, std::string>> cases = damagedCopies(folder);
+    ASSERT_EQ(mkdir((folder + "/folder.so").c_str(), 0700), 0);
+    cases.emplace_back("a folder", folder + "/folder.so");
+    for (const auto& [label, path] : cases) {
+        SCOPED_TRACE(label);
+        SetLastError(0);
+        EXPECT_EQ(LoadLibrary(path.c_str()), nullptr);
+        EXPECT_EQ(GetLastError(), label == "a folder" ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT);
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+// Runs the helper tests that `filter` names in a new run of this program whose loader searches
+// `libraryPath`, with `variable` set to `value` so that the helper knows it is wanted. The
+// child's wait status.
+int runHelper(const char* filter, const std::string& libraryPath, const char* variable,
+              const std::string& value)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("LD_LIBRARY_PATH", libraryPath.c_str(), 1);
+        setenv(variable, value.c_str(), 1);
+        const std::string self = executable();
+        const std::string filterArgument = std::string("--gtest_filter=") + filter;
+        execl(self.c_str(), self.c_str(), filterArgument.c_str(), static_cast<char*>(nullptr));
+        _exit(99);
+    }
+    int status = -1;
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+        ADD_FAILURE() << "the helper did not run";
+    }
+    return status;
+}
+
+// LoadLibrary(name) loads the test resource module from `path`.
+void expectLoadedFrom(const char* name, const std::string& path)
+{
+    const HMODULE module = LoadLibrary(name);
+    ASSERT_NE(module, nullptr) << GetLastError();
+    EXPECT_EQ(GetModuleFileNameText(module), path);
+    EXPECT_EQ(LoadStringText(module, 100), "Plain text");
+    FreeLibrary(module);
+}
+
+TEST(DamagedCopyHelper, PassesOverADamagedCopyOnTheLibraryPath)
+{
+    const char* good = std::getenv("KIV_MODULES_GOOD_COPY");
+    if (good == nullptr) {
+        GTEST_SKIP() << "runs only inside ADamagedCopyOnTheLibraryPathIsPassedOver";
+    }
+    expectLoadedFrom("kivtestres-copy.so", std::string(good) + "/kivtestres-copy.so");
+}
+
+// The loader's own search would map the first copy it finds; a damaged one there is passed over
+// for a whole one further on.
+TEST(LoadLibrary, ADamagedCopyOnTheLibraryPathIsPassedOver)
+{
+    char pattern[] = "/tmp/kiv-library-path-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    ASSERT_EQ(mkdir((folder + "/damaged").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder + "/good").c_str(), 0700), 0);
+    const std::string good = fileBytes(executableFolder() + "/kivtestres.so");
+    std::ofstream(folder + "/damaged/kivtestres-copy.so", std::ios::binary)
+        << good.substr(0, good.size() / 2);
+    std::ofstream(folder + "/good/kivtestres-copy.so", std::ios::binary) << good;
+
+    const int status =
+        runHelper("DamagedCopyHelper.PassesOverADamagedCopyOnTheLibraryPath",
+                  folder + "/damaged:" + folder + "/good", "KIV_MODULES_GOOD_COPY", folder + "/good");
+    std::system(("rm -rf '" + folder + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "the helper died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the helper test failed in the child";
+}
+
 TEST(LoadLibrary, ReferencesAreCountedAndFreedHandlesStayDead)
 {
     const HMODULE first = LoadLibrary("kivtestres.so");
@@ -154,34 +278,18 @@ TEST(ModulesHelper, LoadsFromTheExecutablesFolderDespiteLibraryPath)
     EXPECT_EQ(std::string(map->l_name), std::string(decoy) + "/kivtestres.so");
     dlclose(direct);
     // ...LoadLibrary looks beside the executable first.
-    const HMODULE module = LoadLibrary("kivtestres.so");
-    ASSERT_NE(module, nullptr);
-    EXPECT_EQ(GetModuleFileNameText(module), executableFolder() + "/kivtestres.so");
-    EXPECT_EQ(LoadStringText(module, 100), "Plain text");
-    FreeLibrary(module);
+    expectLoadedFrom("kivtestres.so", executableFolder() + "/kivtestres.so");
 }
 
 TEST(LoadLibrary, PlainNameBeatsTheLibraryPath)
 {
-    char pattern[] = "/tmp/kiv-decoy-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string decoy = pattern;
+    const test_support::TempFolder folder("kiv-decoy");
+    const std::string decoy = folder.string();
     // Any other shared object will do as the decoy: the resource library of the real program.
     ASSERT_EQ(
         std::system(("cp '" + executableFolder() + "/kivres.so' '" + decoy + "/kivtestres.so'").c_str()), 0);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setenv("LD_LIBRARY_PATH", decoy.c_str(), 1);
-        setenv("KIV_MODULES_DECOY", decoy.c_str(), 1);
-        const std::string self = executable();
-        execl(self.c_str(), self.c_str(), "--gtest_filter=ModulesHelper.*", static_cast<char*>(nullptr));
-        _exit(99);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    std::system(("rm -rf '" + decoy + "'").c_str());
+    const int status = runHelper("ModulesHelper.*", decoy, "KIV_MODULES_DECOY", decoy);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the helper test failed in the child";
 }

@@ -1,6 +1,10 @@
 // Named mutexes: a second holder is refused, in this process and from another, and a holder that
 // is killed frees the name; the lock files stay in the user's private runtime folder.
 
+#include "ChildProcess.h"
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
+
 #include "platform/LastError.h"
 #include "platform/Mutex.h"
 
@@ -25,19 +29,8 @@ class NamedMutex : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kiv-mutex-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
         fs::create_directories(m_root + "/run");
         chmod((m_root + "/run").c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", (m_root + "/run").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (m_root + "/cache").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        fs::remove_all(m_root);
-        unsetenv("XDG_RUNTIME_DIR");
-        unsetenv("XDG_CACHE_HOME");
     }
 
     // CreateMutex as the single-instance check calls it; returns the last error it left.
@@ -59,7 +52,10 @@ protected:
         return files;
     }
 
-    std::string m_root;
+    const test_support::TempFolder m_temp{"kiv-mutex"};
+    const std::string m_root = m_temp.string();
+    const test_support::ScopedEnvironment m_runtimeDir{"XDG_RUNTIME_DIR", m_root + "/run"};
+    const test_support::ScopedEnvironment m_cacheHome{"XDG_CACHE_HOME", m_root + "/cache"};
 };
 
 TEST_F(NamedMutex, ASecondHandleInTheSameProcessFindsTheNameTaken)
@@ -79,9 +75,9 @@ TEST_F(NamedMutex, AnotherProcessIsRefusedUntilItsHolderIsKilled)
 {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
-    const pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
+    const pid_t holderPid = fork();
+    ASSERT_GE(holderPid, 0);
+    if (holderPid == 0) {
         close(ready[0]);
         HANDLE handle = CreateMutex(nullptr, FALSE, kInstanceName);
         const char answer = handle != nullptr && GetLastError() == ERROR_SUCCESS ? 'y' : 'n';
@@ -92,6 +88,7 @@ TEST_F(NamedMutex, AnotherProcessIsRefusedUntilItsHolderIsKilled)
             pause();
         }
     }
+    test_support::ChildProcess holder(holderPid);
     close(ready[1]);
     char answer = 0;
     ASSERT_EQ(read(ready[0], &answer, 1), 1);
@@ -102,9 +99,7 @@ TEST_F(NamedMutex, AnotherProcessIsRefusedUntilItsHolderIsKilled)
     EXPECT_EQ(create(kInstanceName, refused), ERROR_ALREADY_EXISTS);
     CloseHandle(refused);
 
-    kill(holder, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    ASSERT_NE(holder.killAndReap(), -1);
 
     HANDLE mine = nullptr;
     EXPECT_EQ(create(kInstanceName, mine), ERROR_SUCCESS) << "a dead holder never blocks the name";

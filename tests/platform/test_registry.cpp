@@ -1,12 +1,17 @@
 // The settings store: Win32 calling conventions, the files on disk, a writer killed in the middle
 // of writing, two processes writing at once, and the application profile on top.
 
+#include "ReadFile.h"
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
+
 #include "platform/AppProfile.h"
 #include "platform/LastError.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -26,31 +31,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using test_support::readFile;
+
 class Store : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kiv-registry-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::create_directories(m_root + "/machine");
-        setenv("XDG_CONFIG_HOME", (m_root + "/config").c_str(), 1);
-        setenv("KIV_MACHINE_REGISTRY", (m_root + "/machine").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        fs::remove_all(m_root);
-        unsetenv("XDG_CONFIG_HOME");
-        unsetenv("KIV_MACHINE_REGISTRY");
-    }
+    void SetUp() override { fs::create_directories(m_root + "/machine"); }
 
     std::string userFile() const { return m_root + "/config/kiv/registry/HKEY_CURRENT_USER.reg"; }
-    static std::string readFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
 
     static HKEY create(const char* path, REGSAM access = KEY_ALL_ACCESS)
     {
@@ -71,7 +59,10 @@ protected:
         return status;
     }
 
-    std::string m_root;
+    const test_support::TempFolder m_temp{"kiv-registry"};
+    const std::string m_root = m_temp.string();
+    const test_support::ScopedEnvironment m_configHome{"XDG_CONFIG_HOME", m_root + "/config"};
+    const test_support::ScopedEnvironment m_machine{"KIV_MACHINE_REGISTRY", m_root + "/machine"};
 };
 
 TEST_F(Store, TypedValuesRoundTripAndReadWell)
@@ -302,6 +293,51 @@ TEST_F(Store, ADamagedFileIsReportedAndNeverOverwritten)
     EXPECT_EQ(readFile(userFile()), damaged);
 }
 
+// A file that cannot be read, damaged or not a file at all, is said once on standard error
+// however often the store meets it, and stays as it is.
+TEST_F(Store, AnUnreadableFileIsReportedOnceAndNeverOverwritten)
+{
+    struct Case
+    {
+        const char* label;
+        bool folder; // a folder where the file should be (read fails even for root)
+        const char* reason;
+    };
+    for (const Case c : {Case{"damaged", false, "it is damaged"}, Case{"a folder", true, "Is a directory"}}) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(m_root + "/config");
+        HKEY key = create("Software\\Kiv");
+        RegCloseKey(key);
+        fs::remove(userFile());
+        if (c.folder) {
+            fs::create_directory(userFile());
+        } else {
+            std::ofstream(userFile()) << "[HKEY_CURRENT_USER\\Software\\Kiv]\n\"Half\"=dword:0000\n";
+        }
+        const std::string before = c.folder ? "" : readFile(userFile());
+
+        testing::internal::CaptureStderr();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            EXPECT_NE(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Kiv", 0, KEY_READ, &key), 0);
+            EXPECT_NE(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Kiv\\Kiv", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                     nullptr, &key, nullptr),
+                      0);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string line =
+            "kiv: the settings file " + userFile() + " cannot be read (" + c.reason + ")";
+        EXPECT_EQ(said.find(line), 0u) << said;
+        EXPECT_EQ(said.find(line, 1), std::string::npos) << "said more than once: " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        if (c.folder) {
+            EXPECT_TRUE(fs::is_directory(userFile()));
+        } else {
+            EXPECT_EQ(readFile(userFile()), before);
+        }
+        fs::remove_all(userFile());
+    }
+}
+
 // The content of a value that the crash test writes: `size` bytes of `fill`.
 std::vector<BYTE> blob(BYTE fill)
 {
@@ -370,11 +406,12 @@ TEST_F(Store, AWriterKilledMidWriteLeavesTheOldOrTheNewValue)
 TEST_F(Store, TwoProcessesWritingAtOnceLoseNothing)
 {
     constexpr int kValues = 40;
-    pid_t children[2];
+    std::vector<pid_t> children;
     for (int p = 0; p < 2; ++p) {
-        children[p] = fork();
-        ASSERT_GE(children[p], 0);
-        if (children[p] == 0) {
+        const pid_t child = fork();
+        if (child < 0)
+            break; // the children already started are still reaped below
+        if (child == 0) {
             HKEY key = nullptr;
             if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Kiv\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS,
                                nullptr, &key, nullptr) != 0) {
@@ -389,11 +426,18 @@ TEST_F(Store, TwoProcessesWritingAtOnceLoseNothing)
             }
             _exit(0);
         }
+        children.push_back(child);
     }
+    // Every child is reaped before anything is checked, so that a failed check leaves no
+    // process behind.
+    std::vector<int> statuses;
     for (pid_t child : children) {
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
+        statuses.push_back(waitpid(child, &status, 0) == child ? status : -1);
+    }
+    ASSERT_EQ(children.size(), 2u) << "the second writer could not be started";
+    for (int status : statuses) {
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << "status " << status;
         ASSERT_EQ(WEXITSTATUS(status), 0);
     }
     HKEY key = nullptr;

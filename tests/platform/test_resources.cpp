@@ -1,16 +1,21 @@
 // Resources compiled by kivrc: a resource library loaded by plain name (kivtestres.so, from
 // resources/test.krc), the test program's own application table (resources/testapp.krc), the
-// lookups of strings, dialogs, menus, bitmaps and icons, missing resources, and the faults that the
-// compiler reports.
+// lookups of strings, dialogs, menus, bitmaps and icons, version information, missing resources,
+// and the faults that the compiler reports.
+
+#include "ReadFile.h"
+#include "TempFolder.h"
 
 #include "platform/LastError.h"
 #include "platform/Modules.h"
 #include "platform/Resources.h"
+#include "platform/Version.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -26,11 +31,7 @@ constexpr DWORD WS_CHILD = 0x40000000, WS_VISIBLE = 0x10000000, WS_POPUP = 0x800
                 WS_SYSMENU = 0x00080000, WS_CAPTION = 0x00C00000, WS_TABSTOP = 0x00010000,
                 DS_MODALFRAME = 0x80, DS_SETFONT = 0x40, WS_BORDER = 0x00800000;
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::readFile;
 
 class Resources : public testing::Test
 {
@@ -245,28 +246,134 @@ TEST_F(Resources, TheCurrentResourceModuleIsTheApplicationUntilSet)
     EXPECT_EQ(AfxGetResourceHandle(), AfxGetInstanceHandle());
 }
 
+// The version block of `file`, read as a program reads it; empty when there is none.
+std::vector<unsigned char> versionOf(const char* file)
+{
+    DWORD handle = 77;
+    const DWORD size = GetFileVersionInfoSize(file, &handle);
+    EXPECT_EQ(handle, 0u);
+    std::vector<unsigned char> block(size);
+    if (size == 0 || !GetFileVersionInfo(file, 0, size, block.data())) {
+        return {};
+    }
+    return block;
+}
+
+TEST_F(Resources, VersionInformationOfTheExecutableAndOfALibrary)
+{
+    const std::string executable = GetModuleFileNameText(nullptr);
+    const std::string library = GetModuleFileNameText(s_module);
+    struct Case
+    {
+        const char* what;
+        std::string file;
+        DWORD productMs, productLs, fileMs, fileLs, type;
+        const char* productVersion;
+    };
+    const Case cases[] = {
+        {"the executable's own table", executable, 0x00020005, 0x0007000B, 0x00010002, 0x00030004, VFT_APP,
+         "2.5.7.11"},
+        {"a loaded library", library, 0xFFFF0000, 0x0001FFFE, 0x00090008, 0x00070006, VFT_DLL, "Library"},
+        {"a library by plain name", "kivtestres.so", 0xFFFF0000, 0x0001FFFE, 0x00090008, 0x00070006, VFT_DLL,
+         "Library"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> block = versionOf(c.file.c_str());
+        ASSERT_FALSE(block.empty()) << GetLastError();
+
+        void* value = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(VerQueryValue(block.data(), "\\", &value, &length));
+        ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+        const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+        EXPECT_GE(static_cast<const void*>(fixed), static_cast<const void*>(block.data()));
+        EXPECT_LE(static_cast<const void*>(fixed + 1), static_cast<const void*>(block.data() + block.size()))
+            << "the answer points into the block";
+        EXPECT_EQ(fixed->dwSignature, VS_FFI_SIGNATURE);
+        EXPECT_EQ(fixed->dwProductVersionMS, c.productMs);
+        EXPECT_EQ(fixed->dwProductVersionLS, c.productLs);
+        EXPECT_EQ(fixed->dwFileVersionMS, c.fileMs);
+        EXPECT_EQ(fixed->dwFileVersionLS, c.fileLs);
+        EXPECT_EQ(fixed->dwFileType, c.type);
+
+        ASSERT_TRUE(
+            VerQueryValue(block.data(), "\\StringFileInfo\\040904b0\\ProductVersion", &value, &length));
+        EXPECT_STREQ(static_cast<const char*>(value), c.productVersion);
+        EXPECT_EQ(length, std::strlen(c.productVersion) + 1);
+        ASSERT_TRUE(VerQueryValue(block.data(), "\\VarFileInfo\\Translation", &value, &length));
+        EXPECT_EQ(length, 4u);
+        EXPECT_EQ(*static_cast<const DWORD*>(value), 0x04B00409u);
+    }
+}
+
+TEST_F(Resources, VersionQueriesForWhatTheBlockLacksFail)
+{
+    std::vector<unsigned char> block = versionOf(GetModuleFileNameText(nullptr).c_str());
+    ASSERT_FALSE(block.empty());
+    void* value = nullptr;
+    UINT length = 0;
+    EXPECT_TRUE(VerQueryValue(block.data(), "\\StringFileInfo\\040904B0\\Comments", &value, &length));
+    EXPECT_EQ(length, 1u) << "an empty text is a value";
+    for (const char* path :
+         {"\\StringFileInfo\\040904b0\\CompanyName", "\\StringFileInfo\\04070000\\ProductName",
+          "\\StringFileInfo\\040904b0\\productname", "StringFileInfo", "\\Elsewhere"}) {
+        SCOPED_TRACE(path);
+        length = 9;
+        EXPECT_FALSE(VerQueryValue(block.data(), path, &value, &length));
+        EXPECT_EQ(length, 0u);
+    }
+}
+
+TEST_F(Resources, FilesWithoutVersionInformation)
+{
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"no such file", "/nonexistent/kiv-version-test.so", ERROR_FILE_NOT_FOUND},
+        {"a library without resources", "libm.so.6", ERROR_RESOURCE_DATA_NOT_FOUND},
+        {"no name", "", ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLastError(0);
+        EXPECT_EQ(GetFileVersionInfoSize(c.file, nullptr), 0u);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+
+    const std::string executable = GetModuleFileNameText(nullptr);
+    const DWORD size = GetFileVersionInfoSize(executable.c_str(), nullptr);
+    ASSERT_GT(size, 0u);
+    std::vector<unsigned char> small(size - 1);
+    SetLastError(0);
+    EXPECT_FALSE(GetFileVersionInfo(executable.c_str(), 0, size - 1, small.data()));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
 // The resource compiler's fault reports.
 class Kivrc : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kivrc-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
-
     void write(const std::string& name, const std::string& content)
     {
         std::ofstream(m_folder + "/" + name, std::ios::binary) << content;
     }
-    // Runs kivrc on `krc`; returns its exit status and what it printed.
-    int run(const std::string& krc, std::string& output)
+    // Runs kivrc on `krc` (and on `second` as a second source when it is given); returns its
+    // exit status and what it printed.
+    int run(const std::string& krc, std::string& output, const std::string& second = {})
     {
         write("in.krc", krc);
-        const std::string command =
-            std::string(KIVRC_PATH) + " --output '" + m_folder + "/out.cpp' '" + m_folder + "/in.krc' 2>&1";
+        std::string command =
+            std::string(KIVRC_PATH) + " --output '" + m_folder + "/out.cpp' '" + m_folder + "/in.krc'";
+        if (!second.empty()) {
+            write("second.krc", second);
+            command += " '" + m_folder + "/second.krc'";
+        }
+        command += " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         char buffer[512];
         output.clear();
@@ -283,7 +390,8 @@ protected:
         return stat((m_folder + "/out.cpp").c_str(), &info) == 0;
     }
 
-    std::string m_folder;
+    const test_support::TempFolder m_temp{"kivrc-test"};
+    const std::string m_folder = m_temp.string();
 };
 
 TEST_F(Kivrc, GoodSourceCompiles)
@@ -323,6 +431,17 @@ TEST_F(Kivrc, FaultsNameTheSourceLineAndStopTheBuild)
         {"not an icon", "ICON 128 \"bad.ico\"\n", "bad.ico", mono, 1, "\"bad.ico\": not an ICO file"},
         {"icon pointing outside", "ICON 128 \"out.ico\"\n", "out.ico",
          std::string("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0\xff\0\0\0\x16\0\0\0", 22), 1, "outside the file"},
+        {"version without product version", "VERSIONINFO 1\n FILEVERSION 1, 0, 0, 0\n{\n}\n", "", "", 1,
+         "needs a FILEVERSION and a PRODUCTVERSION"},
+        {"version part out of range",
+         "VERSIONINFO 1\n FILEVERSION 1, 0, 0, 0\n PRODUCTVERSION 1, 65536, 0, 0\n{}\n", "", "", 3,
+         "out of range"},
+        {"version with three parts", "VERSIONINFO 1\n FILEVERSION 1, 0, 0\n PRODUCTVERSION 1, 0, 0, 0\n{}\n",
+         "", "", 3, "expected ','"},
+        {"version value given twice",
+         "VERSIONINFO 1 FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0\n{\n VALUE \"A\", \"1\"\n VALUE \"A\", "
+         "\"2\"\n}\n",
+         "", "", 4, "given twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -335,6 +454,21 @@ TEST_F(Kivrc, FaultsNameTheSourceLineAndStopTheBuild)
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
         EXPECT_FALSE(outputExists());
     }
+}
+
+TEST_F(Kivrc, SeveralSourcesMakeOneTableAndMayNotShareAResource)
+{
+    std::string output;
+    EXPECT_EQ(run("STRINGTABLE { 1 \"one\" }\n", output,
+                  "VERSIONINFO 1 FILEVERSION 1,0,0,0 PRODUCTVERSION 1,0,0,0 { VALUE \"A\", \"1\" }\n"),
+              0)
+        << output;
+    EXPECT_TRUE(outputExists());
+
+    EXPECT_EQ(run("STRINGTABLE { 1 \"one\" }\n", output, "\nSTRINGTABLE { 1 \"again\" }\n"), 1);
+    EXPECT_NE(output.find("second.krc:2: error: resource 1 is defined twice (first in"), std::string::npos)
+        << output;
+    EXPECT_FALSE(outputExists());
 }
 
 } // namespace

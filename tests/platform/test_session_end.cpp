@@ -2,6 +2,9 @@
 // WM_QUERYENDSESSION and WM_ENDSESSION, and then the process ends by the signal. The program is
 // this test program itself, started again as a child that runs one of the SessionEndChild cases.
 
+#include "ReadFile.h"
+#include "TempFolder.h"
+
 #include "platform/MessageQueue.h"
 #include "platform/WinApp.h"
 #include "platform/Window.h"
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -26,13 +30,7 @@ namespace {
 
 constexpr char kLogVariable[] = "KIV_SESSION_END_LOG";
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::readFile;
 
 void note(const std::string& line)
 {
@@ -102,14 +100,8 @@ protected:
     {
         if (std::getenv(kLogVariable))
             GTEST_SKIP() << "this is the child";
-        char folder[] = "/tmp/kiv-session-end-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
-    }
-    void TearDown() override
-    {
-        if (!m_folder.empty())
-            fs::remove_all(m_folder);
+        m_temp.emplace("kiv-session-end");
+        m_folder = m_temp->path();
     }
 
     // Starts the child case, waits until it is ready, sends SIGTERM, and returns how it ended.
@@ -135,6 +127,7 @@ protected:
         return status;
     }
 
+    std::optional<test_support::TempFolder> m_temp; // none in the child
     fs::path m_folder;
 };
 

@@ -1,6 +1,8 @@
 // The application object: the process runner, the default names and paths, the profile functions
 // and the end of the desktop session.
 
+#include "TempFolder.h"
+
 #include "platform/MessageBox.h"
 #include "platform/Modules.h"
 #include "platform/WinApp.h"
@@ -19,13 +21,12 @@
 
 namespace {
 
-// The settings of this test live in a folder of its own, chosen before anything reads the store.
+// The settings of this test live in a folder of its own, chosen before anything reads the store;
+// it goes when the test program ends.
+const test_support::TempFolder g_configFolder("kiv-winapp-test");
 const std::string g_configHome = [] {
-    std::string dir =
-        std::filesystem::temp_directory_path() / ("kiv-winapp-test-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    return dir;
+    setenv("XDG_CONFIG_HOME", g_configFolder.string().c_str(), 1);
+    return g_configFolder.string();
 }();
 
 std::vector<std::string> g_log;

@@ -196,6 +196,31 @@ TEST_F(WindowFunctionsTest, APlacementRoundTripsThroughItsFortyFourBytes)
     EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWNORMAL)) << "hidden windows report SW_SHOWNORMAL";
 }
 
+// On Wayland the compositor places top-level windows and Qt's idea of their position is no place
+// on the screen: a placement saved and restored there must keep the size and nothing else.
+TEST_F(WindowFunctionsTest, WhereTheDesktopPlacesTopLevelWindowsAPlacementIsTheirSizeAlone)
+{
+    WindowPlacementSeam::setTopLevelsPlaceable(false);
+    ShowWindow(m_top, SW_SHOWNORMAL);
+    MoveWindow(m_top, 60, 70, 320, 240, TRUE);
+    CRect desktop;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    WINDOWPLACEMENT wp{};
+    ASSERT_TRUE(GetWindowPlacement(m_top, &wp));
+    EXPECT_EQ(CRect(wp.rcNormalPosition),
+              CRect(desktop.left, desktop.top, desktop.left + 320, desktop.top + 240));
+
+    MoveWindow(m_top, 90, 100, 100, 100, TRUE);
+    for (int restart = 0; restart < 3; ++restart) {
+        ASSERT_TRUE(SetWindowPlacement(m_top, &wp));
+        ASSERT_TRUE(GetWindowPlacement(m_top, &wp));
+    }
+    CRect now;
+    GetWindowRect(m_top, &now);
+    WindowPlacementSeam::setTopLevelsPlaceable(std::nullopt);
+    EXPECT_EQ(now, CRect(90, 100, 410, 340)) << "the size comes back, the window stays where it is";
+}
+
 TEST_F(WindowFunctionsTest, TheUpdateRegionGrowsWithInvalidationAndEmptiesWithValidation)
 {
     RECT r{};
@@ -279,6 +304,167 @@ TEST_F(WindowFunctionsTest, TheMinimumTrackingSizeComesFromWmGetMinMaxInfo)
     wnd.GetWindowRect(&r);
     EXPECT_EQ(r.Width(), 400) << "larger sizes are left alone";
     wnd.UnsubclassWindow();
+}
+
+TEST_F(WindowFunctionsTest, DraggingTheSizeGripResizesWithinTheMinimumTrackingSize)
+{
+    CMinimumSize wnd;
+    ASSERT_TRUE(wnd.SubclassWindow(m_top));
+    wnd.ShowWindow(SW_SHOWNORMAL);
+    const int grip = GetSystemMetrics(SM_CXVSCROLL);
+    ASSERT_GT(grip, 2);
+    struct Case
+    {
+        const char* what;
+        POINT from; // relative to the lower right corner of the client area
+        POINT by;
+        LONG width, height;
+    };
+    const Case cases[] = {
+        {"grows by the drag", {-2, -2}, {60, 40}, 360, 240},
+        {"shrinks to the minimum and no further", {-2, -2}, {-300, -300}, 250, 150},
+        {"the grip's far corner", {-grip, -grip}, {30, 20}, 330, 220},
+        {"a press beside the grip moves nothing", {-grip - 1, -2}, {60, 40}, 300, 200},
+        {"a press in the middle moves nothing", {-150, -100}, {60, 40}, 300, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wnd.MoveWindow(10, 10, 300, 200);
+        CRect client;
+        wnd.GetClientRect(&client);
+        const POINT from{client.right + c.from.x, client.bottom + c.from.y};
+        ASSERT_TRUE(SendMouseDrag(m_top, from, POINT{from.x + c.by.x, from.y + c.by.y}));
+        CRect r;
+        wnd.GetWindowRect(&r);
+        EXPECT_EQ(r.Width(), c.width);
+        EXPECT_EQ(r.Height(), c.height);
+        EXPECT_EQ(r.TopLeft(), CPoint(10, 10)) << "the upper left corner stays";
+    }
+    wnd.UnsubclassWindow();
+}
+
+TEST_F(WindowFunctionsTest, AWindowOfFixedSizeHasNoGripToDrag)
+{
+    HWND fixed = CreateWindowEx(0, "KivWidget", "fixed", WS_POPUP | WS_CAPTION | WS_SYSMENU, 40, 50, 300, 200,
+                                nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(fixed, SW_SHOWNORMAL);
+    CRect before;
+    GetWindowRect(fixed, &before);
+    ASSERT_TRUE(SendMouseDrag(fixed, POINT{before.Width() - 2, before.Height() - 2},
+                              POINT{before.Width() + 50, before.Height() + 50}));
+    CRect r;
+    GetWindowRect(fixed, &r);
+    EXPECT_EQ(r, before);
+    DestroyWindow(fixed);
+}
+
+// A window that has not been framed yet counts the frame that the window system gave the windows
+// before it, so that arithmetic on its window rectangle before it shows (as dialogs do while they
+// open) keeps its client size.
+TEST_F(WindowFunctionsTest, AWindowNotFramedYetCountsTheFrameOfThoseBefore)
+{
+    ShowWindow(m_top, SW_SHOWNORMAL);
+    AfxPumpMessages();
+    CRect framed, framedClient;
+    GetWindowRect(m_top, &framed);
+    GetClientRect(m_top, &framedClient);
+    const int frameWidth = framed.Width() - framedClient.Width();
+    const int frameHeight = framed.Height() - framedClient.Height();
+    if (frameWidth == 0 && frameHeight == 0) {
+        GTEST_SKIP() << "this window system frames nothing";
+    }
+
+    HWND next = CreateWindowEx(0, "KivWidget", "next", WS_POPUP | WS_CAPTION | WS_SYSMENU, 10, 10, 200, 100,
+                               nullptr, nullptr, nullptr, nullptr);
+    CRect window, client;
+    GetWindowRect(next, &window);
+    GetClientRect(next, &client);
+    EXPECT_EQ(window.Width(), client.Width() + frameWidth);
+    EXPECT_EQ(window.Height(), client.Height() + frameHeight);
+
+    MoveWindow(next, window.left, window.top, window.Width() + 30, window.Height(), TRUE); // wider only
+    ShowWindow(next, SW_SHOWNORMAL);
+    AfxPumpMessages();
+    CRect shownClient;
+    GetClientRect(next, &shownClient);
+    EXPECT_EQ(shownClient.Width(), client.Width() + 30);
+    EXPECT_EQ(shownClient.Height(), client.Height()) << "the height it had";
+    DestroyWindow(next);
+}
+
+TEST_F(WindowFunctionsTest, ADeferredBatchMovesItsWindowsOnlyWhenItEnds)
+{
+    HWND a = child(1), b = child(2);
+    HDWP batch = BeginDeferWindowPos(2);
+    ASSERT_NE(batch, nullptr);
+    batch = DeferWindowPos(batch, a, nullptr, 100, 110, 40, 20, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_NE(batch, nullptr);
+    batch = DeferWindowPos(batch, b, nullptr, 0, 0, 70, 30, SWP_NOZORDER | SWP_NOMOVE);
+    ASSERT_NE(batch, nullptr);
+    auto placeOf = [&](HWND w) {
+        CRect r;
+        GetWindowRect(w, &r);
+        ScreenToClient(m_top, reinterpret_cast<POINT*>(&r.left));
+        ScreenToClient(m_top, reinterpret_cast<POINT*>(&r.right));
+        return r;
+    };
+    EXPECT_EQ(placeOf(a), CRect(5, 20, 35, 30)) << "nothing moves before the end";
+    ASSERT_TRUE(EndDeferWindowPos(batch));
+    EXPECT_EQ(placeOf(a), CRect(100, 110, 140, 130));
+    EXPECT_EQ(placeOf(b), CRect(10, 20, 80, 50));
+    SetLastError(0);
+    EXPECT_FALSE(EndDeferWindowPos(batch)) << "a batch ends once";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(WindowFunctionsTest, ARefusedWindowFreesTheWholeBatch)
+{
+    HWND a = child(1);
+    HWND other =
+        CreateWindowEx(0, "KivWidget", "other", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND foreignChild =
+        CreateWindowEx(0, "Static", "", WS_CHILD, 0, 0, 5, 5, other, nullptr, nullptr, nullptr);
+    HWND dead = child(3);
+    DestroyWindow(dead);
+    struct Case
+    {
+        const char* what;
+        HWND window;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"a destroyed window", dead, ERROR_INVALID_WINDOW_HANDLE},
+        {"a child of another parent", foreignChild, ERROR_INVALID_PARAMETER},
+        {"a top-level window", other, ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HDWP batch = DeferWindowPos(BeginDeferWindowPos(2), a, nullptr, 90, 90, 10, 10, SWP_NOZORDER);
+        ASSERT_NE(batch, nullptr);
+        SetLastError(0);
+        EXPECT_EQ(DeferWindowPos(batch, c.window, nullptr, 0, 0, 10, 10, SWP_NOZORDER), nullptr);
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_FALSE(EndDeferWindowPos(batch)) << "the batch is gone";
+        CRect r;
+        GetWindowRect(a, &r);
+        ScreenToClient(m_top, reinterpret_cast<POINT*>(&r.left));
+        EXPECT_EQ(r.TopLeft(), CPoint(5, 20)) << "and nothing of it was applied";
+    }
+    DestroyWindow(other);
+}
+
+TEST(SystemMetrics, ScreenAndScrollBarSizes)
+{
+    CRect desktop;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), desktop.Width()) << "one screen: the desktop";
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), desktop.Height());
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_GT(bar, 0);
+    for (int index : {SM_CYHSCROLL, SM_CYVSCROLL, SM_CXHSCROLL})
+        EXPECT_EQ(GetSystemMetrics(index), bar) << index;
+    EXPECT_EQ(GetSystemMetrics(SM_CXICON), 32);
+    EXPECT_EQ(GetSystemMetrics(9999), 0) << "an index it does not know";
 }
 
 TEST(WindowHandles, StaleAndForeignValuesNeverResolve)

@@ -161,6 +161,7 @@ TEST(ProfileKeys, KeysTypedInOneEditStayPendingUntilTheyAreSent)
     EXPECT_EQ(SlotOf(sent.KeyUpdate, 1), (Slot{0x11, 0x12, 0x13, 0x14, 0x15}));
     EXPECT_EQ(std::memcmp(&profile.data().KeyUpdate, &profile.pendingKeys(), sizeof(QALAPI_WEP_KEY_UPDATE)),
               0);
+    profile.ConfirmWritten();
 
     // An edit after the write that leaves every key masked keeps them all.
     for (int k = 0; k < 4; ++k) {
@@ -171,9 +172,47 @@ TEST(ProfileKeys, KeysTypedInOneEditStayPendingUntilTheyAreSent)
     // A key typed after the write is pending again, and masked keys behind it stay as they are.
     CProfile again = profile;
     again.ToData();
+    again.ConfirmWritten();
     again.SetKey(0, false, WEP_KEY_TYPED, "a1a2a3a4a5");
     again.SetKey(1, false, WEP_KEY_LEFT, "********************");
     EXPECT_EQ(ActionsOf(again.pendingKeys()), (std::array<std::uint32_t, 4>{1, 0, 0, 0}));
+}
+
+TEST(ProfileKeys, AKeyChangeOfAFailedWriteStaysPendingThroughTheNextEdit)
+{
+    // What the editor records for a key field when it saves, per key: left masked, typed, emptied.
+    struct Case
+    {
+        const char* what;
+        bool confirmed; // the write that ToData prepared reached the adapter
+        std::array<std::uint32_t, 4> actions;
+    };
+    const Case cases[] = {
+        {"written: masked keys are kept as they are", true, {0, 2, 0, 0}},
+        {"the write failed: key 1 is still to be set, key 2 still to be removed", false, {1, 2, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        CProfile profile = ReadFromAdapter({0, 1, 0, 0}, 1);
+        profile.SetKey(0, false, WEP_KEY_TYPED, "0102030405");
+        profile.SetKey(1, false, WEP_KEY_EMPTIED, "");
+        profile.SetDefaultKeyIndex(0);
+        profile.ToData();
+        if (c.confirmed) {
+            profile.ConfirmWritten();
+        }
+
+        // The user opens the profile again and saves it without touching the keys: key 1 shows
+        // the mask, key 2 is empty and stays so, keys 3 and 4 were never set.
+        CProfile edited = profile;
+        edited.SetKey(0, false, WEP_KEY_LEFT, "********************");
+        edited.SetKey(1, false, WEP_KEY_EMPTIED, "");
+        for (int k = 2; k < 4; ++k) {
+            edited.SetKey(k, false, WEP_KEY_LEFT, "********************");
+        }
+        EXPECT_EQ(ActionsOf(edited.pendingKeys()), c.actions) << c.what;
+        EXPECT_EQ(SlotOf(edited.pendingKeys(), 0), (Slot{1, 2, 3, 4, 5})) << c.what;
+        EXPECT_EQ(ActionsOf(edited.ToData().KeyUpdate), c.actions) << c.what << ": what the next write sends";
+    }
 }
 
 TEST(ProfileKeys, TheDefaultKeyIndex)

@@ -4,6 +4,7 @@
 
 #include "ProfileListFixture.h"
 #include "ProfileTestSupport.h"
+#include "SimCalls.h"
 
 #include "app/QalapiError.h"
 
@@ -23,19 +24,7 @@ const ::testing::Environment* const g_toolkit = ::testing::AddGlobalTestEnvironm
 
 using Names = std::vector<std::string>;
 
-// The recorded calls of one library function, oldest first.
-std::vector<QalSimCall> CallsOf(const char* function)
-{
-    std::vector<QalSimCall> calls;
-    const std::uint32_t total = qalSimCallCount(nullptr);
-    for (std::uint32_t i = 0; i < total; ++i) {
-        QalSimCall call{};
-        if (qalSimGetCall(i, &call) == eQALAPI_STATUS_SUCCESS && std::string(call.function) == function) {
-            calls.push_back(call);
-        }
-    }
-    return calls;
-}
+using test_support::callsOf;
 
 class ProfileStoreTest : public ProfileListTest
 {
@@ -103,7 +92,7 @@ TEST_F(ProfileStoreTest, LoadShowsTheAdaptersProfilesInItsOrderAllOutOfRange)
         EXPECT_EQ(Overlay(list(), row), Images().OverlayForFlags(false, false, true));
     }
 
-    const std::vector<QalSimCall> calls = CallsOf("qalGetProfiles");
+    const std::vector<QalSimCall> calls = callsOf("qalGetProfiles");
     ASSERT_EQ(calls.size(), 2u) << "the size, then the records";
     EXPECT_EQ(calls[0].args[0], m_adapter);
     EXPECT_EQ(calls[0].args[1], 0u) << "no array the first time";
@@ -120,7 +109,7 @@ TEST_F(ProfileStoreTest, AnAdapterWithoutProfilesGivesAnEmptyList)
     m_store.Load(m_adapter);
 
     EXPECT_EQ(list().GetItemCount(), 0);
-    EXPECT_EQ(CallsOf("qalGetProfiles").size(), 1u) << "status 0 to the size question ends the read";
+    EXPECT_EQ(callsOf("qalGetProfiles").size(), 1u) << "status 0 to the size question ends the read";
 }
 
 TEST_F(ProfileStoreTest, AFailedReadRaisesAndLeavesTheListEmpty)
@@ -151,7 +140,7 @@ TEST_F(ProfileStoreTest, AFailedReadRaisesAndLeavesTheListEmpty)
             EXPECT_STREQ(e.what(), c.name) << c.what;
         }
         EXPECT_EQ(list().GetItemCount(), 0) << c.what;
-        EXPECT_EQ(CallsOf("qalGetProfiles").size(), c.calls) << c.what;
+        EXPECT_EQ(callsOf("qalGetProfiles").size(), c.calls) << c.what;
         ASSERT_EQ(qalSimClearScripts(), eQALAPI_STATUS_SUCCESS);
     }
 }
@@ -177,7 +166,7 @@ TEST_F(ProfileStoreTest, SaveWritesEveryRowTopFirstToTheAdapterOfTheLastLoad)
 
     m_store.Save();
 
-    const std::vector<QalSimCall> calls = CallsOf("qalSetProfiles");
+    const std::vector<QalSimCall> calls = callsOf("qalSetProfiles");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].args[0], m_adapter);
     EXPECT_EQ(calls[0].args[2], 3u);
@@ -194,7 +183,7 @@ TEST_F(ProfileStoreTest, AnEmptyListIsWrittenWithCountZero)
 
     m_store.Save();
 
-    const std::vector<QalSimCall> calls = CallsOf("qalSetProfiles");
+    const std::vector<QalSimCall> calls = callsOf("qalSetProfiles");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].args[2], 0u);
     EXPECT_EQ(calls[0].result, eQALAPI_STATUS_SUCCESS);
@@ -246,7 +235,7 @@ TEST_F(ProfileStoreTest, OnlyAMissingAdapterIsAskedAgainTenTimesAtMost)
         }
 
         EXPECT_EQ(failure, c.failure) << c.what;
-        const std::vector<QalSimCall> calls = CallsOf("qalSetProfiles");
+        const std::vector<QalSimCall> calls = callsOf("qalSetProfiles");
         EXPECT_EQ(calls.size(), c.calls) << c.what;
         for (const QalSimCall& call : calls) {
             EXPECT_EQ(call.args[2], 2u) << c.what << ": every call carries the whole list";
@@ -262,16 +251,16 @@ TEST_F(ProfileStoreTest, SaveIfModifiedWritesOnlyAfterAChange)
 {
     Loaded({"alpha", "bravo"});
     m_store.SaveIfModified();
-    EXPECT_EQ(CallsOf("qalSetProfiles").size(), 0u) << "nothing changed since the read";
+    EXPECT_EQ(callsOf("qalSetProfiles").size(), 0u) << "nothing changed since the read";
 
     Select(list(), {1});
     m_store.DeleteSelected();
     m_store.SaveIfModified();
-    EXPECT_EQ(CallsOf("qalSetProfiles").size(), 1u);
+    EXPECT_EQ(callsOf("qalSetProfiles").size(), 1u);
     EXPECT_EQ(AdapterNames(), (Names{"alpha"}));
 
     m_store.SaveIfModified();
-    EXPECT_EQ(CallsOf("qalSetProfiles").size(), 1u) << "written already";
+    EXPECT_EQ(callsOf("qalSetProfiles").size(), 1u) << "written already";
 }
 
 TEST_F(ProfileStoreTest, EveryRowsKeyEditsAreCommittedBeforeTheLibraryAnswers)
@@ -301,6 +290,38 @@ TEST_F(ProfileStoreTest, EveryRowsKeyEditsAreCommittedBeforeTheLibraryAnswers)
     const QALAPI_PROFILE stored = QALAPI_PROFILE::FromBytes(records.data());
     EXPECT_STREQ(stored.ProfileName, "wep");
     EXPECT_EQ(stored.KeyUpdate.KeyPresent[0], 1) << "the adapter holds the typed key";
+}
+
+TEST_F(ProfileStoreTest, AKeyOfAFailedWriteReachesTheAdapterAfterTheProfileIsEditedAgain)
+{
+    Loaded({"alpha"});
+    CProfile wep = MakeProfile("wep", 1);
+    wep.SetKey(0, false, WEP_KEY_TYPED, "0123456789");
+    wep.SetDefaultKeyIndex(0);
+    m_store.AddOrUpdate(wep, false);
+    const std::int32_t refusal = eQALAPI_STATUS_NO_ADAPTER;
+    const std::vector<std::int32_t> gone(11, refusal);
+    ASSERT_EQ(qalSimScriptStatuses("qalSetProfiles", gone.data(), static_cast<std::uint32_t>(gone.size())),
+              eQALAPI_STATUS_SUCCESS);
+    EXPECT_THROW(m_store.Save(), vekutils::qalapi_error);
+    ASSERT_EQ(qalSimClearScripts(), eQALAPI_STATUS_SUCCESS);
+
+    // The editor opens the row again: the typed key shows as the mask and is saved untouched.
+    CProfile again = ItemAt(list(), 0)->GetProfile();
+    again.SetKey(0, false, WEP_KEY_LEFT, "********************");
+    for (int k = 1; k < 4; ++k) {
+        again.SetKey(k, false, WEP_KEY_EMPTIED, "");
+    }
+    again.SetDefaultKeyIndex(0);
+    m_store.AddOrUpdate(again, false);
+    m_store.Save();
+
+    std::uint32_t count = 2;
+    std::vector<std::uint8_t> records(2 * QALAPI_PROFILE::kSize);
+    ASSERT_EQ(qalGetProfiles(m_adapter, records.data(), &count), eQALAPI_STATUS_SUCCESS);
+    const QALAPI_PROFILE stored = QALAPI_PROFILE::FromBytes(records.data());
+    EXPECT_STREQ(stored.ProfileName, "wep");
+    EXPECT_EQ(stored.KeyUpdate.KeyPresent[0], 1) << "the key typed before the failed write was lost";
 }
 
 // ---- The user's changes ----------------------------------------------------------------------

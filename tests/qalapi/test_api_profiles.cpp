@@ -2,6 +2,7 @@
 // qalapi.h.
 
 #include "ApiTestSupport.h"
+#include "TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -222,9 +223,8 @@ TEST_F(QalProfiles, AListWithAFaultIsRefusedWholeWithTheFaultsStatus)
 
 TEST_F(QalProfiles, TheStateFileKeepsTheListPrivateAndWithoutLeakingKeysIntoTheLog)
 {
-    char folder[] = "/tmp/qalapi-state-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/sub/adapter.json";
+    const test_support::TempFolder folder("qalapi-state");
+    const std::string path = folder.string() + "/sub/adapter.json";
     ASSERT_EQ(qalSimSetStateFile(path.c_str()), eQALAPI_STATUS_SUCCESS);
     Profile office("Office");
     office.wep(1).key(0, kKey40);
@@ -234,7 +234,7 @@ TEST_F(QalProfiles, TheStateFileKeepsTheListPrivateAndWithoutLeakingKeysIntoTheL
     {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    ASSERT_EQ(stat((std::string(folder) + "/sub").c_str(), &st), 0);
+    ASSERT_EQ(stat((folder.string() + "/sub").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
     // A new run (a reset) with the same file has the profile, and joins with its key.
@@ -257,9 +257,94 @@ TEST_F(QalProfiles, TheStateFileKeepsTheListPrivateAndWithoutLeakingKeysIntoTheL
         ASSERT_EQ(qalSimGetCall(i, &call), eQALAPI_STATUS_SUCCESS);
         EXPECT_THAT(call.text, Not(HasSubstr("\\x01#Eg")));
     }
-    unlink(path.c_str());
-    rmdir((std::string(folder) + "/sub").c_str());
-    rmdir(folder);
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A state file that is refused still holds the user's profiles and keys: it is kept aside,
+// private, before the first change writes a new file, and qalsim show says where.
+TEST_F(QalProfiles, ARefusedStateFileIsKeptAsideBeforeANewOneIsWritten)
+{
+    char folder[] = "/tmp/qalapi-refused-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/adapter.json";
+    const std::string target = std::string(folder) + "/elsewhere.json";
+    Profile office("Office");
+    office.wep(1).key(0, kKey40);
+    ASSERT_EQ(qalSimSetStateFile(path.c_str()), eQALAPI_STATUS_SUCCESS);
+    ASSERT_EQ(set({&office}), eQALAPI_STATUS_SUCCESS);
+    const std::string good = fileText(path);
+    ASSERT_THAT(good, HasSubstr("4f6666696365")) << "the record of Office";
+
+    struct Case
+    {
+        const char* label;
+        std::function<void()> make; // puts the refused file at `path`
+        std::string kept;           // the content kept aside
+        bool link = false;
+    };
+    auto write = [&](const std::string& file, const std::string& text, mode_t mode) {
+        std::ofstream(file, std::ios::trunc) << text;
+        ASSERT_EQ(chmod(file.c_str(), mode), 0);
+    };
+    const std::string version2 = R"({"version": 2, "profiles": []})";
+    const std::vector<Case> cases = {
+        {"others may read it", [&] { write(path, good, 0644); }, good},
+        {"damaged", [&] { write(path, good.substr(0, good.size() / 2), 0600); },
+         good.substr(0, good.size() / 2)},
+        {"of an unknown version", [&] { write(path, version2, 0600); }, version2},
+        {"a link",
+         [&] {
+             write(target, good, 0600);
+             ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+         },
+         good, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::system(("rm -f '" + path + "'* '" + target + "'").c_str());
+        c.make();
+        ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS);
+        ASSERT_EQ(qalOpenAdapter(0, &m_adapter), eQALAPI_STATUS_SUCCESS);
+        EXPECT_EQ(qalSimSetStateFile(path.c_str()), eQALAPI_STATUS_INVALID_PARM);
+        EXPECT_TRUE(get().empty()) << "the refused profiles are not used";
+        char reply[2048] = {};
+        ASSERT_EQ(qalSimExecute("show", reply, sizeof reply), eQALAPI_STATUS_SUCCESS);
+        EXPECT_THAT(reply, HasSubstr("state file: " + path + " (refused: "));
+        EXPECT_EQ(fileText(path), c.kept) << "nothing is written before a change";
+
+        // An earlier refused file keeps its name; this one takes the next.
+        write(path + ".refused", "earlier", 0600);
+        Profile home("Home");
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(set({&home}), eQALAPI_STATUS_SUCCESS);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string aside = path + ".refused.2";
+        EXPECT_THAT(said, HasSubstr("is kept as " + aside));
+        EXPECT_EQ(fileText(path + ".refused"), "earlier");
+        EXPECT_EQ(fileText(aside), c.kept);
+        struct stat st
+        {};
+        ASSERT_EQ(lstat(aside.c_str(), &st), 0);
+        if (c.link) {
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is kept as a link";
+            EXPECT_EQ(fileText(target), good) << "and what it names is untouched";
+        } else {
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_THAT(fileText(path), HasSubstr("486f6d65")) << "the record of Home";
+        ASSERT_EQ(qalSimExecute("show", reply, sizeof reply), eQALAPI_STATUS_SUCCESS);
+        EXPECT_THAT(reply, HasSubstr("the refused file is kept as " + aside));
+    }
+    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
 }
 
 TEST_F(QalProfiles, ChannelListSizeProtocol)

@@ -232,6 +232,22 @@ TEST(ParseInfoElements, RealBeacons)
          0,
          1,
          "SSID \"corp-5G\", 8 rates, country US, RSN, WMM"},
+        // The lowest selector the standard defines, EHT PHY (121, with the basic-rate bit 0xF9),
+        // beside HE PHY (122) and SAE hash-to-element only (123): none of them is a rate.
+        {"EHT and SAE hash-to-element required, lowest membership selector",
+         concat({ssidElement("eht"), element(1, {0x8C, 0x12, 0x98, 0x24, 0xB0, 0x48, 0x60, 0x6C}), kCountryDe,
+                 kRsnPsk, element(50, {0xFB, 0xFA, 0xF9})}),
+         0,
+         "eht",
+         {12, 18, 24, 36, 48, 72, 96, 108},
+         {},
+         "DE",
+         ' ',
+         {{1, 13, 20}},
+         0,
+         0,
+         1,
+         "SSID \"eht\", 8 rates, country DE, RSN"},
         {"legacy WPA with the WMM information element, no country",
          concat({ssidElement("cafe"), element(1, {0x82, 0x84, 0x8B, 0x96}), element(3, {11}), kWpaTkip,
                  kWmmInformation}),
@@ -261,6 +277,20 @@ TEST(ParseInfoElements, RealBeacons)
          "SSID \"mixed\", 8 rates, country DE, RSN, WPA"},
         {"hidden network, empty name",
          concat({element(0, {}), kRatesBg, kCountryDe}),
+         0,
+         "",
+         {2, 4, 11, 22, 12, 18, 24, 36},
+         {},
+         "DE",
+         ' ',
+         {{1, 13, 20}},
+         0,
+         0,
+         0,
+         "hidden SSID, 8 rates, country DE"},
+        // An element with no body in the last two bytes is still a whole element.
+        {"hidden network, its empty name the last element",
+         concat({kRatesBg, kCountryDe, element(0, {})}),
          0,
          "",
          {2, 4, 11, 22, 12, 18, 24, 36},
@@ -459,6 +489,55 @@ TEST(ParseInfoElements, MalformedElementsCountAsAbsentAndALaterGoodCopyWins)
         EXPECT_EQ(p.wmm, c.wmm);
         EXPECT_EQ(p.wpa, c.wpa);
         EXPECT_EQ(p.rsn, c.rsn);
+    }
+}
+
+// After complete suite lists the remaining fields are optional: access points that send one
+// to three bytes of a field they did not finish are still read as RSN or WPA, as other stations
+// read them. Before the lists end, and inside the PMKID list, a cut field still spoils the
+// element.
+TEST(ParseInfoElements, AFieldCutShortAfterCompleteSuiteListsStillCountsAsPresent)
+{
+    const Bytes base = concat({ssidElement("n"), kRatesBg, kCountryDe});
+    // The bodies up to and including the key management list.
+    const Bytes rsnLists(kRsnPsk.begin() + 2, kRsnPsk.end() - 2);
+    const Bytes wpaLists(kWpaTkip.begin() + 2, kWpaTkip.end());
+    const Bytes capabilities{0x0C, 0x00};
+    const Bytes noPmkids{0x00, 0x00};
+    const Bytes onePmkid = concat({{0x01, 0x00}, Bytes(16, 0x5A)});
+
+    struct Case
+    {
+        const char* label;
+        Bytes body;
+        bool rsn; // else WPA
+        uint8_t present;
+    };
+    const std::vector<Case> cases = {
+        {"RSN, 1 byte of capabilities", concat({rsnLists, {0x0C}}), true, 1},
+        {"RSN, capabilities and 1 byte of the PMKID count", concat({rsnLists, capabilities, {0x00}}), true,
+         1},
+        {"RSN, no PMKIDs and 1 byte of the group management suite",
+         concat({rsnLists, capabilities, noPmkids, {0x00}}), true, 1},
+        {"RSN, one PMKID and 3 bytes of the group management suite",
+         concat({rsnLists, capabilities, onePmkid, {0x00, 0x0F, 0xAC}}), true, 1},
+        {"RSN, a PMKID list cut short",
+         concat({rsnLists, capabilities, Bytes(onePmkid.begin(), onePmkid.end() - 1)}), true, 0},
+        {"RSN, 1 byte of the pairwise count", Bytes(rsnLists.begin(), rsnLists.begin() + 7), true, 0},
+        {"RSN, key management list cut short", Bytes(rsnLists.begin(), rsnLists.end() - 1), true, 0},
+        {"WPA, 1 byte of capabilities", concat({wpaLists, {0x00}}), false, 1},
+        {"WPA, capabilities and 3 bytes more", concat({wpaLists, capabilities, {0x01, 0x02, 0x03}}), false,
+         1},
+        {"WPA, key management list cut short", Bytes(wpaLists.begin(), wpaLists.end() - 3), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Bytes security = c.rsn ? element(48, c.body) : element(221, c.body);
+        const Parsed p = parseRecord(makeRecord(concat({base, security})));
+        EXPECT_EQ(p.status, 0);
+        EXPECT_EQ(c.rsn ? p.rsn : p.wpa, c.present);
+        EXPECT_EQ(c.rsn ? p.wpa : p.rsn, 0);
+        EXPECT_EQ(p.text.find(c.rsn ? "RSN" : "WPA") != std::string::npos, c.present == 1) << p.text;
     }
 }
 

@@ -1,26 +1,28 @@
-// The strict JSON reader the simulator reads scenario files with.
+// The JSON reader the simulator reads scenario files with: the library's values, the place of
+// each of them, and the refusals beyond the grammar.
 
 #include "Json.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Kind = qalsim::json::Value::Kind;
-using qalsim::json::parse;
+using qalsim::json::Document;
 using qalsim::json::ParseError;
-using qalsim::json::TypeError;
+using qalsim::json::Position;
 using qalsim::json::Value;
+using qalsim::json::wholeNumber;
 
 // The error a text gives, or a failure when it parses.
 ParseError parseErrorOf(std::string_view text)
 {
     try {
-        parse(text);
+        (void)Document::parse(text);
     } catch (const ParseError& error) {
         return error;
     }
@@ -28,46 +30,69 @@ ParseError parseErrorOf(std::string_view text)
     return ParseError({0, 0}, "");
 }
 
+void expectAt(const Document& doc, const Value& value, size_t line, size_t column)
+{
+    const Position where = doc.positionOf(value);
+    EXPECT_EQ(where.line, line);
+    EXPECT_EQ(where.column, column);
+}
+
 TEST(JsonParse, ReadsAScenarioLikeDocumentWithPositions)
 {
-    const std::string text = "{\n"
-                             "  \"adapter\": {\"present\": true, \"driver\": null},\n"
-                             "  \"aps\": [\n"
-                             "    {\"ssid\": \"home\", \"channel\": 6, \"signal\": -0.5},\n"
-                             "    {\"ssid\": \"caf\xC3\xA9\", \"channel\": 11, \"rates\": []}\n"
-                             "  ],\n"
-                             "  \"zeta\": 1, \"alpha\": 2\n"
-                             "}\n";
-    const Value doc = parse(text);
-    ASSERT_TRUE(doc.isObject());
-    EXPECT_EQ(doc.line(), 1u);
-    EXPECT_EQ(doc.column(), 1u);
+    const std::string text =
+        "{\n"
+        "  \"adapter\": {\"present\": true, \"driver\": null},\n"
+        "  \"aps\": [\n"
+        "    {\"ssid\": \"home\", \"channel\": 6, \"signal\": -0.5},\n"
+        "    {\"ssid\": \"caf\xC3\xA9\", \"channel\": 11, \"rates\": [], \"q\": \"a\\\"b\\\\\"},\n"
+        "    \"x\\\\\", false, [[7]]\n"
+        "  ]\n"
+        "}\n";
+    Document parsed = Document::parse(text);
+    // Places survive a move of the document.
+    const Document doc = std::move(parsed);
+    const Value& root = doc.root();
+    ASSERT_TRUE(root.is_object());
+    expectAt(doc, root, 1, 1);
 
-    // Members keep the order of the text, not an alphabetical one.
-    std::vector<std::string> keys;
-    for (const qalsim::json::Member& m : doc.asObject())
-        keys.push_back(m.key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"adapter", "aps", "zeta", "alpha"}));
+    const Value& adapter = root.at("adapter");
+    EXPECT_TRUE(adapter.at("present").get<bool>());
+    EXPECT_TRUE(adapter.at("driver").is_null());
+    expectAt(doc, adapter, 2, 14);
+    expectAt(doc, adapter.at("present"), 2, 26);
+    expectAt(doc, adapter.at("driver"), 2, 42);
 
-    const Value& adapter = doc.at("adapter");
-    EXPECT_TRUE(adapter.at("present").asBool());
-    EXPECT_TRUE(adapter.at("driver").isNull());
-    EXPECT_EQ(adapter.find("missing"), nullptr);
-    EXPECT_EQ(adapter.line(), 2u);
-    EXPECT_EQ(adapter.column(), 14u);
-
-    const auto& aps = doc.at("aps").asArray();
-    ASSERT_EQ(aps.size(), 2u);
-    EXPECT_EQ(aps[0].at("ssid").asString(), "home");
-    EXPECT_EQ(aps[0].at("channel").asInt64(), 6);
-    EXPECT_EQ(aps[0].at("signal").asDouble(), -0.5);
-    EXPECT_EQ(aps[1].at("ssid").asString(), "caf\xC3\xA9");
-    EXPECT_TRUE(aps[1].at("rates").asArray().empty());
+    const Value& aps = root.at("aps");
+    ASSERT_EQ(aps.size(), 5u);
+    EXPECT_EQ(aps[0].at("ssid"), "home");
+    EXPECT_EQ(aps[0].at("signal").get<double>(), -0.5);
+    expectAt(doc, aps[0].at("signal"), 4, 46);
+    EXPECT_EQ(aps[1].at("ssid"), "caf\xC3\xA9");
+    EXPECT_TRUE(aps[1].at("rates").empty());
     // Columns count characters: the two-byte é is one column.
-    const Value& channel = aps[1].at("channel");
-    EXPECT_EQ(channel.line(), 5u);
-    EXPECT_EQ(channel.column(), 33u);
-    EXPECT_EQ(channel.where(), "line 5, column 33");
+    expectAt(doc, aps[1].at("channel"), 5, 33);
+    expectAt(doc, aps[1].at("rates"), 5, 46);
+    // Escaped quotes and backslashes do not end a string early.
+    EXPECT_EQ(aps[1].at("q"), "a\"b\\");
+    expectAt(doc, aps[1].at("q"), 5, 55);
+    expectAt(doc, aps[2], 6, 5);
+    expectAt(doc, aps[3], 6, 12);
+    expectAt(doc, aps[4], 6, 19);
+    expectAt(doc, aps[4][0][0], 6, 21);
+}
+
+TEST(JsonParse, PlacesOfTopLevelValuesAndValuesFromElsewhere)
+{
+    const Document number = Document::parse("\xEF\xBB\xBF  \n  -12.5e1 ");
+    EXPECT_EQ(number.root().get<double>(), -125);
+    expectAt(number, number.root(), 2, 3);
+
+    const Value stranger = 5;
+    EXPECT_EQ(number.positionOf(stranger).line, 0u);
+
+    const Document built = Document::built(Value{{"n", 7}});
+    EXPECT_EQ(built.root().at("n"), 7);
+    EXPECT_EQ(built.positionOf(built.root().at("n")).line, 0u);
 }
 
 TEST(JsonParse, NumbersKeepIntegersExact)
@@ -98,16 +123,33 @@ TEST(JsonParse, NumbersKeepIntegersExact)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const Value v = parse(c.text);
-        ASSERT_TRUE(v.isNumber());
-        EXPECT_EQ(v.asDouble(), c.value);
-        EXPECT_EQ(v.isInteger(), c.isInteger);
-        if (c.isInteger)
-            EXPECT_EQ(v.asInt64(), c.integer);
-        else
-            EXPECT_THROW(v.asInt64(), TypeError);
+        const Document doc = Document::parse(c.text);
+        ASSERT_TRUE(doc.root().is_number());
+        EXPECT_EQ(doc.root().get<double>(), c.value);
+        const std::optional<int64_t> whole = wholeNumber(doc.root());
+        EXPECT_EQ(whole.has_value(), c.isInteger);
+        if (c.isInteger && whole) {
+            EXPECT_EQ(*whole, c.integer);
+        }
     }
-    EXPECT_TRUE(std::signbit(parse("-1e-400").asDouble()));
+    EXPECT_TRUE(std::signbit(Document::parse("-1e-400").root().get<double>()));
+    for (const char* notANumber : {"\"1\"", "true", "null", "[1]"})
+        EXPECT_FALSE(wholeNumber(Document::parse(notANumber).root())) << notANumber;
+}
+
+// The adapter library runs inside a program that takes the user's locale, whose decimal
+// separator may be a comma; scenario numbers keep their point.
+TEST(JsonParse, NumbersIgnoreTheLocalesDecimalSeparator)
+{
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    bool found = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+        found = found || std::setlocale(LC_NUMERIC, name) != nullptr;
+    if (!found)
+        GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    const double rate = Document::parse("[5.5]").root()[0].get<double>();
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(rate, 5.5);
 }
 
 TEST(JsonParse, StringEscapesBecomeUtf8)
@@ -124,7 +166,7 @@ TEST(JsonParse, StringEscapesBecomeUtf8)
     };
     for (const auto& [text, want] : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(parse(text).asString(), want);
+        EXPECT_EQ(Document::parse(text).root(), want);
     }
 }
 
@@ -141,53 +183,56 @@ TEST(JsonParse, RefusesWhatIsNotStrictJsonAndSaysWhere)
     const std::vector<Case> cases = {
         {"", 1, 1, "end of input"},
         {"   \n  ", 2, 3, "end of input"},
-        {"[1, 2", 1, 6, "expected ',' or ']'"},
-        {"[1,]", 1, 4, "expected a value"},
-        {"[1 2]", 1, 4, "expected ',' or ']'"},
-        {"{\"a\": 1,}", 1, 9, "expected a key"},
+        {"[1, 2", 1, 6, "expected ']'"},
+        {"[1,]", 1, 4, "unexpected ']'"},
+        {"[1 2]", 1, 4, "expected ']'"},
+        {"{\"a\": 1,}", 1, 9, "expected string literal"},
         {"{\"a\" 1}", 1, 6, "expected ':'"},
-        {"{1: 2}", 1, 2, "expected a key"},
-        {"{'a': 1}", 1, 2, "expected a key"},
-        {"{\"a\": 1} x", 1, 10, "after the value"},
+        {"{1: 2}", 1, 2, "expected string literal"},
+        {"{'a': 1}", 1, 2, "expected string literal"},
+        {"{\"a\": 1} x", 1, 10, "expected end of input"},
         {"{\"a\": 1, \"b\": 2, \"a\": 3}", 1, 18, "duplicate key \"a\""},
-        {"[tru]", 1, 2, "expected \"true\""},
-        {"nul", 1, 1, "expected \"null\""},
-        {"[truex]", 1, 2, "expected \"true\""},
-        {"NaN", 1, 1, "expected a value"},
-        {"[Infinity]", 1, 2, "expected a value"},
-        {"// comment\n1", 1, 1, "expected a value"},
-        {"01", 1, 1, "leading zero"},
-        {"-01", 1, 1, "leading zero"},
-        {"-", 1, 2, "expected a digit"},
-        {"+1", 1, 1, "expected a value"},
-        {".5", 1, 1, "expected a value"},
-        {"1.", 1, 3, "after the decimal point"},
-        {"1.e5", 1, 3, "after the decimal point"},
-        {"1e", 1, 3, "in the exponent"},
-        {"1e+", 1, 4, "in the exponent"},
-        {"0x10", 1, 2, "after the value"},
-        {"[1e400]", 1, 2, "too large"},
-        {"\"abc", 1, 1, "not closed"},
-        {"\"tab\there\"", 1, 5, "control character"},
-        {"\"line\nbreak\"", 1, 6, "control character"},
-        {R"("\x41")", 1, 2, "invalid escape \\x"},
-        {R"("\u12")", 1, 6, "four hexadecimal digits"},
-        {R"("\uD83D")", 1, 2, "without a low surrogate"},
-        {R"("\uD83D\u0041")", 1, 2, "without a low surrogate"},
-        {R"("\uDE00")", 1, 2, "without a high surrogate"},
-        {"\"\xC0\xAF\"", 1, 2, "invalid UTF-8"},         // overlong '/'
-        {"\"\xED\xA0\x80\"", 1, 2, "invalid UTF-8"},     // an encoded surrogate
-        {"\"\xF4\x90\x80\x80\"", 1, 2, "invalid UTF-8"}, // beyond U+10FFFF
-        {"\"\x80\"", 1, 2, "invalid UTF-8"},
-        {"\"\xE2\x82", 1, 2, "invalid UTF-8"},
-        {"[\"\xC3\xA9\", x]", 1, 7, "'x'"},
-        {"\xC3\xA9", 1, 1, "byte 0xC3"},
-        {"{\n  \"a\": ?\n}", 2, 8, "'?'"},
-        {"[1,\f2]", 1, 4, "byte 0x0C"},
+        {"{\"a\": {\"x\\\"\": 1, \"x\\\"\": 2}}", 1, 18, "duplicate key \"x\"\""},
+        {"[tru]", 1, 5, "invalid literal"},
+        {"nul", 1, 4, "invalid literal"},
+        {"[truex]", 1, 6, "invalid literal"},
+        {"NaN", 1, 1, "invalid literal"},
+        {"[Infinity]", 1, 2, "invalid literal"},
+        {"// comment\n1", 1, 1, "invalid literal"},
+        {"01", 1, 2, "expected end of input"},
+        {"-01", 1, 3, "expected end of input"},
+        {"-", 1, 2, "expected digit after '-'"},
+        {"+1", 1, 1, "invalid literal"},
+        {".5", 1, 1, "invalid literal"},
+        {"1.", 1, 3, "expected digit after '.'"},
+        {"1.e5", 1, 3, "expected digit after '.'"},
+        {"1e", 1, 3, "after exponent"},
+        {"1e+", 1, 4, "after exponent sign"},
+        {"0x10", 1, 2, "expected end of input"},
+        {"[1e400]", 1, 2, "number overflow"},
+        {"{\"a\":\n -1e999}", 2, 2, "number overflow"},
+        {"1e400", 1, 1, "number overflow"},
+        {"\"abc", 1, 5, "missing closing quote"},
+        {"\"tab\there\"", 1, 5, "control character U+0009"},
+        {"\"line\nbreak\"", 1, 6, "control character U+000A"},
+        {R"("\x41")", 1, 3, "forbidden character after backslash"},
+        {R"("\u12")", 1, 6, "4 hex digits"},
+        {R"("\uD83D")", 1, 8, "must be followed by U+DC00..U+DFFF"},
+        {R"("\uD83D\u0041")", 1, 13, "must be followed by U+DC00..U+DFFF"},
+        {R"("\uDE00")", 1, 7, "must follow U+D800..U+DBFF"},
+        {"\"\xC0\xAF\"", 1, 2, "ill-formed UTF-8"},         // overlong '/'
+        {"\"\xED\xA0\x80\"", 1, 3, "ill-formed UTF-8"},     // an encoded surrogate
+        {"\"\xF4\x90\x80\x80\"", 1, 3, "ill-formed UTF-8"}, // beyond U+10FFFF
+        {"\"\x80\"", 1, 2, "ill-formed UTF-8"},
+        {"\"\xE2\x82", 1, 3, "ill-formed UTF-8"},
+        {"[\"\xC3\xA9\", x]", 1, 7, "invalid literal"},
+        {"\xC3\xA9", 1, 1, "invalid literal"},
+        {"{\n  \"a\": ?\n}", 2, 8, "invalid literal"},
+        {"[1,\f2]", 1, 4, "invalid literal"},
         {"[1,\xC2\xA0"
          "2]",
-         1, 4, "byte 0xC2"}, // no-break space is no JSON white space
-        {"\xEF\xBB\xBF\xEF\xBB\xBF{}", 1, 1, "byte 0xEF"},
+         1, 4, "invalid literal"}, // no-break space is no JSON white space
+        {"\xEF\xBB\xBF\xEF\xBB\xBF{}", 1, 1, "invalid literal"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -203,12 +248,22 @@ TEST(JsonParse, RefusesWhatIsNotStrictJsonAndSaysWhere)
     }
 }
 
+// A scenario's or a state file's text may hold keys: a refusal says where, not what was there.
+TEST(JsonParse, RefusalsQuoteNoTokenOfTheText)
+{
+    for (const char* text : {"{\"wepKey\": \"SECRET", "[SECRET]", "{\"k\": SECRET}", "[\"SECRET\x80\"]"}) {
+        const ParseError error = parseErrorOf(text);
+        EXPECT_EQ(std::string(error.what()).find("SECRET"), std::string::npos) << error.what();
+        EXPECT_EQ(std::string(error.what()).find("json.exception"), std::string::npos) << error.what();
+    }
+}
+
 TEST(JsonParse, AcceptsAByteOrderMarkAndAnyTopLevelValue)
 {
-    EXPECT_TRUE(parse("\xEF\xBB\xBF{}").isObject());
-    EXPECT_EQ(parse(" \t\r\n\"x\" \r\n").asString(), "x");
-    EXPECT_FALSE(parse("false").asBool());
-    EXPECT_TRUE(parse("null").isNull());
+    EXPECT_TRUE(Document::parse("\xEF\xBB\xBF{}").root().is_object());
+    EXPECT_EQ(Document::parse(" \t\r\n\"x\" \r\n").root(), "x");
+    EXPECT_FALSE(Document::parse("false").root().get<bool>());
+    EXPECT_TRUE(Document::parse("null").root().is_null());
 }
 
 TEST(JsonParse, NestingIsLimited)
@@ -216,7 +271,7 @@ TEST(JsonParse, NestingIsLimited)
     const auto nested = [](size_t depth, char open, const std::string& inner, char close) {
         return std::string(depth, open) + inner + std::string(depth, close);
     };
-    EXPECT_NO_THROW(parse(nested(qalsim::json::kMaxDepth, '[', "1", ']')));
+    EXPECT_NO_THROW((void)Document::parse(nested(qalsim::json::kMaxDepth, '[', "1", ']')));
     const ParseError tooDeep = parseErrorOf(nested(qalsim::json::kMaxDepth + 1, '[', "1", ']'));
     EXPECT_EQ(tooDeep.column(), qalsim::json::kMaxDepth + 1);
     EXPECT_NE(tooDeep.reason().find("nested deeper than 200"), std::string::npos);
@@ -225,10 +280,10 @@ TEST(JsonParse, NestingIsLimited)
     for (size_t i = 0; i <= qalsim::json::kMaxDepth; ++i)
         objects += "{\"k\":";
     objects += "1" + std::string(qalsim::json::kMaxDepth + 1, '}');
-    EXPECT_THROW(parse(objects), ParseError);
+    EXPECT_THROW((void)Document::parse(objects), ParseError);
 
     // Hostile depth ends in an error, not in a stack overflow.
-    EXPECT_THROW(parse(std::string(1'000'000, '[')), ParseError);
+    EXPECT_THROW((void)Document::parse(std::string(1'000'000, '[')), ParseError);
 }
 
 TEST(JsonParse, EveryPrefixOfADocumentParsesOrFailsCleanly)
@@ -238,7 +293,7 @@ TEST(JsonParse, EveryPrefixOfADocumentParsesOrFailsCleanly)
     size_t parsed = 0;
     for (size_t n = 0; n <= text.size(); ++n) {
         try {
-            parse(std::string_view(text).substr(0, n));
+            (void)Document::parse(std::string_view(text).substr(0, n));
             ++parsed;
         } catch (const ParseError& error) {
             EXPECT_EQ(error.line(), 1u);
@@ -246,54 +301,6 @@ TEST(JsonParse, EveryPrefixOfADocumentParsesOrFailsCleanly)
         }
     }
     EXPECT_EQ(parsed, 1u) << "only the whole text is a document";
-}
-
-TEST(JsonValue, TypedAccessorsNameThePlaceOfTheValue)
-{
-    const Value doc = parse("{\n  \"name\": 5,\n  \"list\": [1.5]\n}");
-    const Value& name = doc.at("name");
-    try {
-        (void)name.asString();
-        FAIL() << "no TypeError";
-    } catch (const TypeError& error) {
-        EXPECT_EQ(error.line(), 2u);
-        EXPECT_EQ(error.column(), 11u);
-        EXPECT_STREQ(error.what(), "line 2, column 11: expected a string, found a number");
-    }
-
-    const Value& fraction = doc.at("list").asArray()[0];
-    EXPECT_THROW((void)fraction.asInt64(), TypeError);
-    EXPECT_THROW((void)name.asBool(), TypeError);
-    EXPECT_THROW((void)name.asArray(), TypeError);
-    EXPECT_THROW((void)name.asObject(), TypeError);
-    EXPECT_THROW((void)doc.asDouble(), TypeError);
-    EXPECT_THROW((void)doc.at("list").find("x"), TypeError);
-
-    try {
-        (void)doc.at("channel");
-        FAIL() << "no TypeError";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "line 1, column 1: missing member \"channel\"");
-    }
-}
-
-TEST(JsonValue, BuiltValuesBehaveLikeParsedOnes)
-{
-    qalsim::json::Object members;
-    members.push_back({"n", Value::makeInteger(7)});
-    members.push_back({"s", Value::makeString("x", {3, 4})});
-    const Value built = Value::makeObject(std::move(members));
-    EXPECT_EQ(built.kind(), Kind::Object);
-    EXPECT_EQ(built.at("n").asInt64(), 7);
-    EXPECT_EQ(built.at("s").column(), 4u);
-    EXPECT_EQ(built.line(), 0u);
-
-    // Copies are deep and independent of their source.
-    Value copy = built;
-    const Value moved = std::move(copy);
-    EXPECT_EQ(moved.at("s").asString(), "x");
-    EXPECT_TRUE(Value().isNull());
-    EXPECT_FALSE(Value::makeNumber(0.5).isInteger());
 }
 
 } // namespace

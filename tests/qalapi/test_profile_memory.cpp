@@ -2,6 +2,7 @@
 
 #include "ProfileMemory.h"
 #include "StateFile.h"
+#include "TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -95,19 +96,13 @@ TEST(QalProfileMemory, TheRefusalOfADamagedStateQuotesNothingOfIt)
 class QalStateFiles : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/qalapi-statefile-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
-    }
-    void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
-    std::string m_folder;
+    const test_support::TempFolder m_temp{"qalapi-statefile"};
+    const std::string m_folder = m_temp.string();
 };
 
 TEST_F(QalStateFiles, AreWrittenPrivatelyAndReplacedWhole)
 {
-    const StateFile file(m_folder + "/a/b/state.json");
+    StateFile file(m_folder + "/a/b/state.json");
     EXPECT_FALSE(file.read().has_value());
     const mode_t old = umask(0);
     file.write("first");

@@ -2,6 +2,7 @@
 // the control socket in a private folder and runs the real qalsim in a child process.
 
 #include "ApiTestSupport.h"
+#include "TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,23 +29,16 @@ struct Outcome
 class QalsimCommand : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS);
-        char folder[] = "/tmp/qalsim-test-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
-    }
-    void TearDown() override
-    {
-        qalSimServeControl(nullptr);
-        std::system(("rm -rf '" + m_folder + "'").c_str());
-    }
+    void SetUp() override { ASSERT_EQ(qalSimReset(), eQALAPI_STATUS_SUCCESS); }
+    void TearDown() override { qalSimServeControl(nullptr); }
 
-    Outcome qalsim(const std::string& arguments)
+    Outcome qalsim(const std::string& arguments) { return qalsimWith("", arguments); }
+
+    // environment: assignments put before the command, as a shell takes them.
+    Outcome qalsimWith(const std::string& environment, const std::string& arguments)
     {
         const std::string command =
-            "QALSIM_SOCKET_DIR='" + m_folder + "' '" QALSIM_PROGRAM "' " + arguments + " 2>&1";
+            environment + " QALSIM_SOCKET_DIR='" + m_folder + "' '" QALSIM_PROGRAM "' " + arguments + " 2>&1";
         Outcome run;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)
@@ -58,7 +52,8 @@ protected:
         return run;
     }
 
-    std::string m_folder;
+    const test_support::TempFolder m_temp{"qalsim-test"};
+    const std::string m_folder = m_temp.string();
 };
 
 TEST_F(QalsimCommand, SaysSoWhenNoProgramRuns)
@@ -67,6 +62,26 @@ TEST_F(QalsimCommand, SaysSoWhenNoProgramRuns)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.output, HasSubstr("no running program uses the simulated adapter"));
     EXPECT_THAT(run.output, HasSubstr(m_folder));
+}
+
+TEST_F(QalsimCommand, SaysThatItDrivesOnlyTheSimulatorWhereProgramsRunOnTheRealAdapter)
+{
+    const Outcome run = qalsim("show");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.output, HasSubstr("no running program uses the simulated adapter"));
+
+    const Outcome linux = qalsimWith("QALAPI_BACKEND=linux", "show");
+    EXPECT_EQ(linux.exitCode, 2);
+    EXPECT_THAT(linux.output, HasSubstr("backend linux"));
+    EXPECT_THAT(linux.output, HasSubstr("QALAPI_BACKEND=sim"));
+}
+
+TEST_F(QalsimCommand, ShowNamesTheBackend)
+{
+    ASSERT_EQ(qalSimServeControl(m_folder.c_str()), eQALAPI_STATUS_SUCCESS);
+    const Outcome run = qalsim("show");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("backend: sim"));
 }
 
 TEST_F(QalsimCommand, ChangesWhatTheRunningProgramsAdapterReports)

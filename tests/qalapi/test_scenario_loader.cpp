@@ -6,10 +6,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -150,6 +154,59 @@ TEST(QalScenarioFaults, AFileThatCannotBeReadIsNamed)
     } catch (const ScenarioError& e) {
         EXPECT_STREQ(e.what(), "/nonexistent/dir/s.json: cannot read the file");
     }
+}
+
+// Texts above the limit are refused before anything is parsed, and files before they are read
+// whole: a sparse file of a gigabyte or an endless device costs no more than the limit.
+TEST(QalScenarioFaults, TextsAboveTheLimitAreRefusedBeforeTheyAreParsed)
+{
+    const size_t limit = ScenarioLoader::kMaxTextSize;
+    // A valid scenario padded with blanks to `size` bytes.
+    auto padded = [](size_t size) {
+        std::string text = "{\"name\": \"Padded\"}";
+        text.resize(size, ' ');
+        return text;
+    };
+    char folder[] = "/tmp/qalapi-scenario-size-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string atLimit = std::string(folder) + "/at-limit.json";
+    const std::string overLimit = std::string(folder) + "/over-limit.json";
+    const std::string sparse = std::string(folder) + "/sparse.json";
+    std::ofstream(atLimit, std::ios::binary) << padded(limit);
+    std::ofstream(overLimit, std::ios::binary) << padded(limit + 1);
+    {
+        std::ofstream out(sparse, std::ios::binary);
+        out << "{\"name\": \"x\"}";
+        out.seekp(std::streamoff{1} << 30);
+        out << ' ';
+    }
+
+    EXPECT_EQ(ScenarioLoader::loadFile(atLimit).name, "Padded") << "the limit itself is allowed";
+    EXPECT_EQ(ScenarioLoader::loadText(padded(limit), "text").name, "Padded");
+    struct Case
+    {
+        const char* label;
+        std::function<Scenario()> load;
+        std::string source;
+    };
+    const std::vector<Case> cases = {
+        {"a file one byte over", [&] { return ScenarioLoader::loadFile(overLimit); }, overLimit},
+        {"a sparse file of 1 GiB", [&] { return ScenarioLoader::loadFile(sparse); }, sparse},
+        {"an endless device", [] { return ScenarioLoader::loadFile("/dev/zero"); }, "/dev/zero"},
+        {"a text one byte over", [&] { return ScenarioLoader::loadText(padded(limit + 1), "text"); }, "text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            c.load();
+            ADD_FAILURE() << "accepted";
+        } catch (const ScenarioError& e) {
+            EXPECT_EQ(e.source(), c.source);
+            EXPECT_EQ(e.line(), 0u) << "refused before the parse, which would name a place";
+            EXPECT_EQ(e.fault(), "larger than 4 MiB, the most a scenario may take");
+        }
+    }
+    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
 }
 
 TEST(QalScenarioContent, DefaultsFollowThePhyAndTheSecurity)

@@ -37,6 +37,8 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     HDC dc() const { return m_dc; }
+    // The bitmap selected into dc().
+    HBITMAP bitmap() const { return m_bitmap; }
     COLORREF pixel(int x, int y) const { return GetPixel(m_dc, x, y); }
     // Every pixel, row by row from the top.
     std::vector<COLORREF> pixels() const

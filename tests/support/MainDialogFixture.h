@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
+#include "platform/ShellIcon.h"
 #include "ui/main/KivDlg.h"
 
 #include "qalapi_sim.h"
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace test_support {
 
@@ -37,6 +39,8 @@ protected:
         SetClock(&m_clock);
         m_resources = std::make_unique<ResourceModuleScope>("kivres.so");
         MessageBoxSeam::takeCalls();
+        // The desktop has a tray, as most have; the tests of a desktop without one say so.
+        ShellIconSeam::setTrayAvailable(true);
     }
 
     void TearDown() override
@@ -44,6 +48,7 @@ protected:
         close();
         SetClock(nullptr);
         m_resources.reset();
+        ShellIconSeam::setTrayAvailable(std::nullopt);
         qalSimReset();
     }
 

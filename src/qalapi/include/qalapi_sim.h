@@ -127,7 +127,10 @@ QALAPI_EXPORT int32_t qalSimSetRadioSwitch(int32_t on);
 QALAPI_EXPORT int32_t qalSimExecute(const char* command, char* reply, uint32_t replySize);
 
 /* Test mode: keeps the profile list in this file (NULL or "": in memory only). The file is read
- * now, if it exists, and written after every change, private to the user. */
+ * now, if it exists, and written after every change, private to the user. A file that is there
+ * but refused (not private, a link, unreadable, damaged, of an unknown version) answers
+ * INVALID_PARM; the list starts empty, and the refused file is kept aside as "<file>.refused"
+ * (mode 0600) before the first change writes a new one. */
 QALAPI_EXPORT int32_t qalSimSetStateFile(const char* path);
 
 /* Test mode: opens the qalsim control socket in the given folder (it must exist and belong to

@@ -1,6 +1,7 @@
 // qalsim: drives the simulated adapter of a running program (Kiv, or anything else that uses
 // libqalapi.so) over the program's control socket. See "qalsim help".
 
+#include "BackendChoice.h"
 #include "ControlClient.h"
 #include "ControlCommands.h"
 #include "ControlSocket.h"
@@ -70,6 +71,13 @@ int main(int argc, char** argv)
     }
     if (chosen == 0) {
         if (live.empty()) {
+            if (qalsim::automaticBackendName() == "linux") {
+                std::fputs(
+                    "qalsim: programs here run on the machine's own wireless adapter (backend linux);\n"
+                    "qalsim drives only the simulated adapter: start the program with QALAPI_BACKEND=sim.\n",
+                    stderr);
+                return kExitNoProgram;
+            }
             std::fprintf(
                 stderr,
                 "qalsim: no running program uses the simulated adapter (no control socket answers in %s).\n"

@@ -5,15 +5,26 @@
 #include "adapter/NotifyMessages.h"
 #include "app/Kiv2App.h"
 #include "app/KivError.h"
+#include "app/QalapiError.h"
 #include "networks/DibPicture.h"
 #include "platform/ControlEndpoint.h"
 #include "platform/Controls.h"
 #include "platform/DataExchange.h"
 #include "platform/Exceptions.h"
+#include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/WinApp.h"
 
 #include <new>
+#include <string>
+
+namespace {
+
+// The toolkit's own words for a failure that has no description the user may see (the system's
+// error texts are never shown).
+constexpr const char* kInternalErrorText = "Internal application error.";
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CKivDlg, CDialog)
 ON_COMMAND(CKivDlg::kApplyButton, OnApply)
@@ -24,6 +35,16 @@ ON_COMMAND(CKivDlg::ID_TRAY_SHOW, OnTrayShow)
 ON_COMMAND(CKivDlg::ID_RADIO_ON, OnRadioOn)
 ON_COMMAND(CKivDlg::ID_RADIO_OFF, OnRadioOff)
 ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_COMMAND(CKivDlg::kProfileForNetworkButton, OnCreateProfileForNetwork)
+ON_COMMAND(CKivDlg::kPropertiesButton, OnProperties)
+ON_COMMAND(CKivDlg::kMoveUpButton, OnMoveProfileUp)
+ON_COMMAND(CKivDlg::kMoveDownButton, OnMoveProfileDown)
+ON_COMMAND(CKivDlg::kNewProfileButton, OnNewProfile)
+ON_COMMAND(CKivDlg::kDeleteProfileButton, OnDeleteProfile)
+ON_COMMAND(CKivDlg::kEditProfileButton, OnEditProfile)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_NOTIFY(NM_DBLCLK, CKivDlg::kNetworkList, OnNetworkDblClk)
+ON_NOTIFY(NM_DBLCLK, CKivDlg::kProfileList, OnProfileDblClk)
 ON_NOTIFY(LVN_ITEMCHANGED, CKivDlg::kNetworkList, OnNetworkItemChanged)
 ON_NOTIFY(LVN_ITEMCHANGED, CKivDlg::kProfileList, OnProfileItemChanged)
 ON_NOTIFY(PLN_CHANGED, CKivDlg::kProfileList, OnProfilesChanged)
@@ -63,7 +84,16 @@ INT_PTR CKivDlg::DoModal()
         m_lpszTemplateName != nullptr ? ResourceName(m_lpszTemplateName) : ResourceName(m_nIDTemplate);
     const auto dialogTemplate = LoadDialogTemplate(AfxGetResourceHandle(), name);
     const bool noIdleMessage = dialogTemplate && (dialogTemplate->style & DS_NOIDLEMSG) != 0;
-    return DoModalWithFlags(noIdleMessage ? MLF_NOIDLEMSG : 0);
+    const INT_PTR result = dialogTemplate ? DoModalWithFlags(noIdleMessage ? MLF_NOIDLEMSG : 0) : -1;
+    if (result == -1 && !m_bBuilt) {
+        // The template is missing or could not be built into a window.
+        CException* missing = new CResourceException;
+        missing->ReportError(MB_ICONSTOP);
+        const std::string description = missing->GetErrorMessageText();
+        missing->Delete();
+        endFailedStart(description);
+    }
+    return result;
 }
 
 void CKivDlg::DoDataExchange(CDataExchange* dx)
@@ -91,16 +121,36 @@ LRESULT CKivDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return CDialog::WindowProc(message, wParam, lParam);
     } catch (CException* e) {
         reply = AfxGetApp()->ProcessWndProcException(e, &current);
+        const std::string description = message == WM_INITDIALOG ? e->GetErrorMessageText() : std::string();
         e->Delete();
+        if (message == WM_INITDIALOG) {
+            endFailedStart(description);
+        }
     } catch (const kiv_error& e) {
         throw kiv_error(e);
+    } catch (const vekutils::qalapi_error& e) {
+        // The adapter's failures, at start as later, are what the reset is for.
+        reply = CKiv2App::ProcessStdException(e, &current);
     } catch (const std::bad_alloc& e) {
         reply = CKiv2App::ProcessStdException(e, &current);
+        if (message == WM_INITDIALOG) {
+            AfxMessageBox(kInternalErrorText, MB_ICONSTOP);
+            endFailedStart(e.what());
+        }
     } catch (const std::exception& e) {
         reply = CKiv2App::ProcessStdException(e, &current);
+        if (message == WM_INITDIALOG) {
+            AfxMessageBox(kInternalErrorText, MB_ICONSTOP);
+            endFailedStart(e.what());
+        }
     }
     ResetAdapterSession();
     return reply;
+}
+
+void CKivDlg::endFailedStart(const std::string& description)
+{
+    throw kiv_error(kStartFailedMessage, description.c_str());
 }
 
 void CKivDlg::OnOK()
@@ -246,7 +296,9 @@ void CKivDlg::OnDestroy()
     if (m_adapter.IsOpen()) {
         CloseAdapterSession();
     }
-    SaveWindowSettings();
+    if (m_bSettingsInPlace) {
+        SaveWindowSettings();
+    }
     CDialog::OnDestroy();
 }
 

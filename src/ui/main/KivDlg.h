@@ -30,6 +30,14 @@
 // kiv_error, and any failure inside the reset (kiv_error 2012), leaves the window procedure and
 // ends the application.
 //
+// A start-up that cannot finish ends the application too, rather than leave a window without
+// its pictures, tray icon or endpoint that nobody can reach while it holds the single-instance
+// lock: a template that cannot be built, and any failure but the adapter library's that leaves
+// OnInitDialog (a missing or damaged picture, string or menu among them), are reported in the
+// toolkit's standard error box and then raise kiv_error 2021 with the failure's description,
+// which the process entry turns into exit code 127. The adapter library's failures at start
+// reset the session as at any other time.
+//
 // Everything here runs on the user-interface thread. The library's callbacks never touch the
 // dialog; they only post the messages of adapter/NotifyMessages.h to its window. Other processes
 // of the same user may post WM_NFY_SHOW and WM_NFY_EXIT to it through the control endpoint that
@@ -123,8 +131,12 @@ public:
     ~CKivDlg() override;
 
     // The toolkit's modal run, except that the dialog is not shown when the loop first goes
-    // idle: it stays hidden until OnInitDialog or a later handler shows it.
+    // idle: it stays hidden until OnInitDialog or a later handler shows it. A template that
+    // cannot be built is a start-up that cannot finish (kiv_error 2021, after the report).
     INT_PTR DoModal() override;
+
+    // The application module's message for a start-up that cannot finish.
+    static constexpr UINT kStartFailedMessage = 2021;
 
     // ---- The adapter session (adapter/KivDlgSession.cpp) --------------------------------------
     // Every library status is checked: a failing one raises vekutils::qalapi_error into the
@@ -233,6 +245,31 @@ protected:
     // Answers 0, so the menu always shows.
     LRESULT OnTrayMenu(WPARAM wParam, LPARAM lParam);
 
+    // ---- The list commands and the about box (ui/main/KivDlgCommands.cpp) ----------------------
+    // Each opens its modal dialog on copies; only what the user confirmed reaches the profile
+    // store, and nothing reaches the adapter until the list is written (Apply or OK).
+
+    // Opens the profile editor for the selected network: for its profile together with the
+    // network when one of that name exists, for the network alone otherwise. OK adds or replaces
+    // the profile, in range.
+    void CreateProfileForNetwork();
+    void OnCreateProfileForNetwork();
+    // The access points of every selected network, in list order.
+    void OnProperties();
+    void OnMoveProfileUp();
+    void OnMoveProfileDown();
+    // The editor for an empty profile; a name that a profile has already is replaced only when
+    // the user answers Yes to the question.
+    void OnNewProfile();
+    void OnDeleteProfile();
+    void OnEditProfile();
+    // With the main window as its parent unless the window is hidden or minimised.
+    void OnAppAbout();
+    // While the wireless service manages the adapter, and for a network of other security than
+    // WEP, a notice instead of the editor.
+    void OnNetworkDblClk(NMHDR* header, LRESULT* result);
+    void OnProfileDblClk(NMHDR* header, LRESULT* result);
+
     // ---- Commands and system messages (ui/main/KivDlg.cpp) -------------------------------------
     void OnApply();
     void OnRefresh();
@@ -267,6 +304,9 @@ private:
     void UpdateRefreshButton();
 
     // ---- Start-up and the looks (ui/main/KivDlgInit.cpp) ---------------------------------------
+    // Ends a start-up that cannot finish, once the user has been shown the failure: raises
+    // kiv_error 2021 with `description`.
+    [[noreturn]] static void endFailedStart(const std::string& description);
     // The move buttons, the window icon and title, the details button, the signal and logo
     // bitmaps and the tray pictures. A missing resource raises CResourceException.
     void loadPictures();
@@ -280,6 +320,14 @@ private:
     void fitPictures();
     // The program's one skinned background, empty until a skinned window loads it.
     static CDibPicture& backgroundPicture();
+    // Names a control for a screen reader where its caption does not say what it shows (picture
+    // buttons, pictures): resource text `textId`, after the text `prefixId` and ": " when that
+    // is given. A library without the texts leaves the control as it is.
+    void nameControl(int id, UINT textId, UINT prefixId = 0);
+    // The signal picture's name: "Signal: " and what bitmap `bitmapId` shows.
+    void nameSignalPicture(UINT bitmapId);
+    // The details button says what it does: "Less" while the details are shown, else "More".
+    void nameDetailsButton(bool shown);
 
     // ---- The connection display (ui/main/KivDlgConnection.cpp) ---------------------------------
     // Both post their notification to this window; a failing status raises qalapi_error.
@@ -301,6 +349,9 @@ private:
     // What the dialog asks of the network list (1003) and the profile store (1007).
     void bindLists();             // binds the network and profile lists
     void refreshNetworkButtons(); // enables 1005 and 1006 by the network list's selection
+    // Whether Kiv can make a profile for the network: open or WEP, by its strongest access point.
+    static bool offersProfile(const CSsid& network);
+    void editSelectedProfile(); // the editor for the selected profile row
     // Enables 1008 to 1012 by the profile list's selection. The hints say what a selection change
     // of the top (topHint) or bottom row (bottomHint) just made of it: 1 selected, 0 not, -1 no
     // such change, in which case the list itself is asked.
@@ -360,4 +411,9 @@ private:
     bool m_bWindowVisible = true; // the user's choice to see the window
     bool m_bWzcManaging = false;  // the operating system's wireless service manages the adapter
     bool m_bWzcChangePending = false;
+    // Start-up: the template became a window (OnInitDialog ran), and the saved window settings
+    // are in place, so that the window's own are worth saving at its end. A start that failed
+    // before that leaves the user's saved settings as they were.
+    bool m_bBuilt = false;
+    bool m_bSettingsInPlace = false;
 };

@@ -96,6 +96,7 @@ void CKivDlg::ShowConnected(const CConnNfy& connection)
         const int level = LevelFromSignal(connection.m_signal);
         if (level >= 1 && level <= 5) {
             m_stcSignal.SetBitmap(m_bmpSignal[static_cast<std::size_t>(level)]);
+            nameSignalPicture(kSignalBitmaps[static_cast<std::size_t>(level)]);
         }
     }
     showTrayPicture(CTrayPictures::forSignal(connection.m_signal));
@@ -116,6 +117,7 @@ void CKivDlg::ShowDisconnected()
 
     if (!m_bNoSignalPictures) {
         m_stcSignal.SetBitmap(m_bmpSignal.front());
+        nameSignalPicture(kSignalBitmaps.front());
     }
     // With the radio off the icon keeps saying so, as the first row does: the periodic query
     // must not turn it into "not connected" until the radio event of the next switch.
@@ -127,8 +129,10 @@ void CKivDlg::PrepareConnectionList()
 {
     CRect window;
     m_lstConnection.GetWindowRect(&window);
-    m_lstConnection.InsertColumn(0, "", LVCFMT_LEFT, kLabelColumnWidth);
-    m_lstConnection.InsertColumn(1, "", LVCFMT_LEFT, window.Width() - kLabelColumnWidth);
+    // The labels' width was chosen for the original platform's dialog font; ours is wider.
+    const int labelWidth = ScaleDialogPixelsX(m_hWnd, kLabelColumnWidth);
+    m_lstConnection.InsertColumn(0, "", LVCFMT_LEFT, labelWidth);
+    m_lstConnection.InsertColumn(1, "", LVCFMT_LEFT, window.Width() - labelWidth);
     for (int row = 0; row < kRowCount; ++row) {
         const auto label = LoadStringText(AfxGetResourceHandle(), kFirstRowLabel + static_cast<UINT>(row));
         if (!label) {

@@ -11,11 +11,14 @@
 #include "platform/Exceptions.h"
 #include "platform/RegionApi.h"
 #include "platform/Resources.h"
+#include "platform/ShellIcon.h"
 #include "ui/main/KivDlg.h"
 
 #include "adapter/NotifyMessages.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,6 +30,13 @@ constexpr UINT kNoSignalPicturesString = 7001;
 constexpr int kPictureMargin = 4;
 // The fold removes the details area and this much of the margin below it.
 constexpr int kFoldMargin = 6;
+// Names for a screen reader: what a picture shows is text 3000 + the picture's identifier.
+constexpr UINT kPictureTextBase = 3000;
+constexpr UINT kSignalTitle = 3009;
+constexpr UINT kMoveUpName = 3190;
+constexpr UINT kMoveDownName = 3191;
+constexpr UINT kMoreName = 3192;
+constexpr UINT kLessName = 3193;
 
 // The only messages that other processes may post to the main window.
 constexpr UINT kEndpointMessages[] = {WM_NFY_EXIT, WM_NFY_SHOW};
@@ -128,6 +138,7 @@ CDibPicture& CKivDlg::backgroundPicture()
 
 BOOL CKivDlg::OnInitDialog()
 {
+    m_bBuilt = true;
     loadPictures();
     CDialog::OnInitDialog();
     // `kivctl show` and `kivctl exit` reach the window through this; without it (another copy of
@@ -139,6 +150,11 @@ BOOL CKivDlg::OnInitDialog()
         ::EnableWindow(GetDlgItemHandle(kWzcCheckBox), FALSE);
     }
     LoadWindowSettings();
+    // Without a tray there is no icon to bring a hidden window back: the window shows whatever
+    // the last run left.
+    if (!IsTrayHostPresent()) {
+        m_bWindowVisible = true;
+    }
     PrepareConnectionList();
     if (m_bSkinned) {
         applySkin();
@@ -148,6 +164,7 @@ BOOL CKivDlg::OnInitDialog()
     if (!m_bSkinned) {
         if (m_bShowDetails) {
             m_btnDetails.LoadBitmaps("LESSU", "LESSD", "LESSF", "LESSX", true);
+            nameDetailsButton(true);
         } else {
             FoldDetails(false);
         }
@@ -160,6 +177,7 @@ BOOL CKivDlg::OnInitDialog()
 
     fitPictures();
     RestorePlacement();
+    m_bSettingsInPlace = true;
     ::SetFocus(GetDlgItemHandle(kRefreshButton));
 
     const bool adapterPresent = OpenAdapterSessionIfPresent();
@@ -180,6 +198,9 @@ void CKivDlg::loadPictures()
 {
     m_btnMoveUp.AutoLoad(kMoveUpButton, this);
     m_btnMoveDown.AutoLoad(kMoveDownButton, this);
+    // Their captions name their bitmaps, not what they do.
+    nameControl(kMoveUpButton, kMoveUpName);
+    nameControl(kMoveDownButton, kMoveDownName);
 
     m_hIcon = ::LoadIcon(AfxGetInstanceHandle(), ResourceName(kWindowIcon));
     if (m_hIcon == nullptr) {
@@ -241,18 +262,43 @@ void CKivDlg::FoldDetails(bool show)
         m_btnDetails.LoadBitmaps("MOREU", "MORED", "MOREF", "MOREX", true);
         window.bottom -= change;
     }
+    nameDetailsButton(show);
     m_btnDetails.Invalidate();
     MoveWindow(&window, TRUE);
     m_bShowDetails = show;
+}
+
+void CKivDlg::nameControl(int id, UINT textId, UINT prefixId)
+{
+    auto text = LoadStringText(AfxGetResourceHandle(), textId);
+    const auto prefix =
+        prefixId != 0 ? LoadStringText(AfxGetResourceHandle(), prefixId) : std::optional<std::string>("");
+    if (text && prefix) {
+        const std::string name = prefix->empty() ? *text : *prefix + ": " + *text;
+        SetWindowAccessibleName(GetDlgItemHandle(id), name.c_str());
+    }
+}
+
+void CKivDlg::nameSignalPicture(UINT bitmapId)
+{
+    nameControl(kSignalPicture, kPictureTextBase + bitmapId, kSignalTitle);
+}
+
+void CKivDlg::nameDetailsButton(bool shown)
+{
+    nameControl(kDetailsButton, shown ? kLessName : kMoreName);
 }
 
 void CKivDlg::fitPictures()
 {
     if (!m_bNoSignalPictures) {
         fitControlToBitmap(*this, kSignalPicture, m_bmpSignal.back());
+        // Until the first connection is shown, the picture is just the signal's place.
+        nameControl(kSignalPicture, kSignalTitle);
     }
     if (!m_bSkinned) {
         fitControlToBitmap(*this, kLogoPicture, m_bmpLogo);
         m_stcLogo.SetBitmap(m_bmpLogo);
+        nameControl(kLogoPicture, kPictureTextBase + kLogoBitmap);
     }
 }

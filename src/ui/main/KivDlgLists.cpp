@@ -14,15 +14,17 @@ void CKivDlg::bindLists()
 void CKivDlg::refreshNetworkButtons()
 {
     const UINT selected = m_networkList.GetListCtrl().GetSelectedCount();
-    bool profileForNetwork = false;
-    if (selected == 1 && !m_bWzcManaging) {
-        // A profile can only be made for a network that is open or uses WEP.
-        const CSsid network = m_networkList.GetSelectedNetwork();
-        const int security = network.entries().empty() ? 0 : network.entries().front().security();
-        profileForNetwork = security != 2 && security != 3;
-    }
+    const bool profileForNetwork =
+        selected == 1 && !m_bWzcManaging && offersProfile(m_networkList.GetSelectedNetwork());
     ::EnableWindow(GetDlgItemHandle(kProfileForNetworkButton), profileForNetwork ? TRUE : FALSE);
     ::EnableWindow(GetDlgItemHandle(kPropertiesButton), selected > 0 ? TRUE : FALSE);
+}
+
+bool CKivDlg::offersProfile(const CSsid& network)
+{
+    // Kiv's profiles know no security but WEP; a network of unknown class counts as open.
+    const int security = network.entries().empty() ? 0 : network.entries().front().security();
+    return security != 2 && security != 3;
 }
 
 void CKivDlg::refreshProfileButtons(int topHint, int bottomHint)

@@ -18,10 +18,12 @@ class CWnd;
 void FitRectToDesktop(CRect& rect, const CWnd* window);
 
 // Moves `rect` so that its centre lies on the centre of `window` (the desktop when null), each
-// centre rounded toward zero, then cuts it to the desktop (empty when they do not meet).
+// centre rounded toward zero, then cuts it to the desktop (empty when they do not meet). Any
+// rectangle may be given: nothing overflows, whatever its coordinates.
 void CentreRectOnWindow(CRect& rect, const CWnd* window = nullptr);
 
 // The normal rectangle of a saved window-placement record (bytes 28 to 43: left, top, right,
 // bottom, signed 32-bit little-endian). A record shorter than the 44 bytes of a window placement
-// holds no rectangle: nullopt.
+// holds no rectangle: nullopt. So does a record whose rectangle no window could have had: empty
+// or inverted, or reaching beyond the window system's 16-bit coordinates.
 std::optional<CRect> normalRectOfPlacement(const BYTE* data, std::size_t size);

@@ -32,9 +32,14 @@ bool readUiStateSetting()
 
 void restoreWindowPlacement(CWnd& window)
 {
+    restoreWindowPlacement(window, kPlacementSetting);
+}
+
+void restoreWindowPlacement(CWnd& window, const char* setting)
+{
     BYTE* data = nullptr;
     UINT size = 0;
-    if (!AfxGetApp()->GetProfileBinary(kSettingsSection, kPlacementSetting, &data, &size)) {
+    if (!AfxGetApp()->GetProfileBinary(kSettingsSection, setting, &data, &size)) {
         return;
     }
     const std::unique_ptr<BYTE[]> value(data);
@@ -43,7 +48,10 @@ void restoreWindowPlacement(CWnd& window)
         return;
     }
     FitRectToDesktop(*rect, &window);
-    window.MoveWindow(&*rect, TRUE);
+    // Centred on a window that stands off the desktop, a small rectangle can miss it altogether.
+    if (!rect->IsRectEmpty()) {
+        window.MoveWindow(&*rect, TRUE);
+    }
 }
 
 void writeWindowSettings(bool showDetails, bool windowVisible, const CWnd& window)
@@ -53,11 +61,16 @@ void writeWindowSettings(bool showDetails, bool windowVisible, const CWnd& windo
         app->WriteProfileInt(kSettingsSection, kShowDetailsSetting, showDetails ? 1 : 0));
     vekutils::win32_error::check(
         app->WriteProfileInt(kSettingsSection, kUiStateSetting, windowVisible ? 1 : 0));
+    writeWindowPlacement(window, kPlacementSetting);
+}
+
+void writeWindowPlacement(const CWnd& window, const char* setting)
+{
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     vekutils::win32_error::check(window.GetWindowPlacement(&placement));
-    vekutils::win32_error::check(app->WriteProfileBinary(
-        kSettingsSection, kPlacementSetting, reinterpret_cast<const BYTE*>(&placement), sizeof placement));
+    vekutils::win32_error::check(AfxGetApp()->WriteProfileBinary(
+        kSettingsSection, setting, reinterpret_cast<const BYTE*>(&placement), sizeof placement));
 }
 
 void writeRestartEntry()

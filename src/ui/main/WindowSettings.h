@@ -24,8 +24,15 @@ bool readUiStateSetting();
 // Moves `window` to the normal rectangle saved as "Placement", kept on the desktop
 // (FitRectToDesktop with the window itself, so a rectangle that is off the screen is centred on
 // where the window stands now), with repaint. Its show state stays as it is. Without a saved
-// placement, or with one shorter than 44 bytes, the window stays where it is.
+// placement, with one shorter than 44 bytes, with one whose rectangle no window could have had
+// (empty, inverted, absurd), or when nothing of it would be left on the desktop, the window stays
+// where it is.
 void restoreWindowPlacement(CWnd& window);
+// The same for a window whose placement is saved as `setting` (section "").
+void restoreWindowPlacement(CWnd& window, const char* setting);
+// Writes `window`'s 44-byte placement, as the window reports it now, as `setting` (section "");
+// a failure raises vekutils::win32_error.
+void writeWindowPlacement(const CWnd& window, const char* setting);
 
 // Writes "ShowDetails", "UiState" and then "Placement" as `window` reports it now.
 void writeWindowSettings(bool showDetails, bool windowVisible, const CWnd& window);

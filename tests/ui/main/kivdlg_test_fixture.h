@@ -7,9 +7,11 @@
 
 #include "LoopStep.h"
 #include "MainDialogFixture.h"
+#include "TempFolder.h"
 #include "Toolkit.h"
 
 #include "adapter/NotifyMessages.h"
+#include "platform/ListViewApi.h"
 #include "platform/MenuSeam.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
@@ -76,12 +78,13 @@ namespace fs = std::filesystem;
 
 using test_support::application;
 
-// The test program's folder for everything the dialog keeps outside itself.
+// The test program's folder for everything the dialog keeps outside itself; it goes when the
+// test program ends.
 inline const fs::path& root()
 {
+    static const test_support::TempFolder temp("kiv-main-dialog-test");
     static const fs::path folder = [] {
-        const fs::path f = fs::temp_directory_path() / ("kiv-main-dialog-test-" + std::to_string(::getpid()));
-        fs::remove_all(f);
+        const fs::path f = temp.path();
         fs::create_directories(f / "run");
         fs::permissions(f / "run", fs::perms::owner_all, fs::perm_options::replace);
         fs::create_directories(f / "machine");
@@ -166,6 +169,39 @@ protected:
                           "signal": )" +
                      std::to_string(signal) + R"(, "rates": [1, 2, 5.5, 11, 6, 12, 24, 54]}],
                       "profiles": [{"ssid": "Lab", "name": "Lab profile"}]})");
+    }
+    // Opens the dialog on `scenario` and lets the session's first scan end.
+    CKivDlg& openAndScan(const std::string& scenario)
+    {
+        loadScenario(scenario);
+        CKivDlg& dlg = open();
+        qalSimAdvanceTime(1000);
+        deliver();
+        return dlg;
+    }
+    // The rows of list control `id` (1003 networks, 1007 profiles): how many, their first texts,
+    // and the row of a name (-1: none).
+    HWND list(int id) const { return m_dialog->GetDlgItemHandle(id); }
+    int rows(int id) const { return static_cast<int>(::SendMessage(list(id), LVM_GETITEMCOUNT, 0, 0)); }
+    std::string rowText(int id, int row) const
+    {
+        char buffer[64] = {};
+        LVITEM item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = buffer;
+        item.cchTextMax = sizeof buffer;
+        ::SendMessage(list(id), LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        return buffer;
+    }
+    int rowNamed(int id, const std::string& name) const
+    {
+        for (int row = 0; row < rows(id); ++row) {
+            if (rowText(id, row) == name) {
+                return row;
+            }
+        }
+        return -1;
     }
     bool enabled(int id) const { return IsWindowEnabled(m_dialog->GetDlgItemHandle(id)) != FALSE; }
     std::string text(int id) const { return GetWindowTextString(m_dialog->GetDlgItemHandle(id)); }

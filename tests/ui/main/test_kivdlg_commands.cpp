@@ -1,6 +1,7 @@
 // The main dialog's own commands: the wireless service check box, whose change waits for Apply
 // or OK, and the Apply button that follows it.
 
+#include "SimCalls.h"
 #include "kivdlg_test_fixture.h"
 
 #include "platform/Controls.h"
@@ -12,17 +13,10 @@ using kivdlg_test::MainDialogTest;
 ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new kivdlg_test::Environment);
 
-std::string lastCall(const char* function)
+// What the last call of `function` looked like, as the library's log writes it.
+std::string lastCallText(const char* function)
 {
-    std::string text;
-    const std::uint32_t total = qalSimCallCount(nullptr);
-    for (std::uint32_t i = 0; i < total; ++i) {
-        QalSimCall call{};
-        if (qalSimGetCall(i, &call) == eQALAPI_STATUS_SUCCESS && std::string(call.function) == function) {
-            text = call.text;
-        }
-    }
-    return text;
+    return test_support::lastCall(function).text;
 }
 
 class CommandTest : public MainDialogTest
@@ -54,7 +48,7 @@ TEST_F(CommandTest, TheCheckBoxWaitsForApply)
 
     dlg.SendMessage(WM_COMMAND, CKivDlg::kApplyButton, 0);
     ASSERT_EQ(calls("qalSetWZCManaging"), 1u);
-    EXPECT_EQ(lastCall("qalSetWZCManaging"), "qalSetWZCManaging(0, 1)");
+    EXPECT_EQ(lastCallText("qalSetWZCManaging"), "qalSetWZCManaging(0, 1)");
     EXPECT_FALSE(Access::wzcChangePending(dlg));
     EXPECT_FALSE(enabled(CKivDlg::kApplyButton));
 
@@ -74,7 +68,7 @@ TEST_F(CommandTest, OkAppliesTheCheckBoxAndHides)
 
     dlg.SendMessage(WM_COMMAND, IDOK, 0);
     ASSERT_EQ(calls("qalSetWZCManaging"), 1u);
-    EXPECT_EQ(lastCall("qalSetWZCManaging"), "qalSetWZCManaging(0, 0)");
+    EXPECT_EQ(lastCallText("qalSetWZCManaging"), "qalSetWZCManaging(0, 0)");
     EXPECT_FALSE(visible());
     EXPECT_FALSE(Access::windowVisible(dlg));
 }
@@ -94,7 +88,8 @@ TEST_F(CommandTest, TheScanTimerWaitsWhileTheUsersScanIsPending)
     dlg.SendMessage(WM_TIMER, CKivDlg::kScanTimer, 0);
     EXPECT_EQ(calls("qalScan"), scans + 1);
     EXPECT_TRUE(Access::timerScanPending(dlg));
-    EXPECT_EQ(lastCall("qalScan").substr(lastCall("qalScan").size() - 3), " 1)") << "the timer's flag";
+    EXPECT_EQ(lastCallText("qalScan").substr(lastCallText("qalScan").size() - 3), " 1)")
+        << "the timer's flag";
 }
 
 } // namespace

@@ -84,8 +84,11 @@ TEST_F(ConnectionTest, TheConnectionListHasItsLabelsAndColumns)
     for (int row = 0; row < 4; ++row) {
         EXPECT_EQ(list.GetItemText(row, 0), labels[static_cast<std::size_t>(row)]);
     }
-    EXPECT_EQ(list.GetColumnWidth(0), 85);
-    EXPECT_EQ(list.GetColumnWidth(1), controlRect(CKivDlg::kConnectionList).Width() - 85);
+    // 85 pixels of the original platform's font, in the dialog's.
+    const int labels85 = ScaleDialogPixelsX(dlg.m_hWnd, 85);
+    EXPECT_GT(labels85, 85);
+    EXPECT_EQ(list.GetColumnWidth(0), labels85);
+    EXPECT_EQ(list.GetColumnWidth(1), controlRect(CKivDlg::kConnectionList).Width() - labels85);
 }
 
 TEST_F(ConnectionTest, NotConnectedShowsTheRadioStateAndEmptyValues)

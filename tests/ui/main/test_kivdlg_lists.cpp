@@ -1,7 +1,11 @@
 // The main dialog with its two lists: a scan fills the network list, the adapter's profiles fill
-// the profile list, and the buttons of both follow the selection.
+// the profile list, the buttons of both follow the selection, and the commands on them open their
+// dialogs and hand what the user confirmed to the profile list.
 
+#include "DialogUser.h"
 #include "kivdlg_test_fixture.h"
+
+#include "app/MessageText.h"
 
 #include "platform/ListViewApi.h"
 #include "platform/Window.h"
@@ -9,6 +13,7 @@
 namespace {
 
 using kivdlg_test::MainDialogTest;
+using namespace test_support::dialog_user;
 
 ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new kivdlg_test::Environment);
@@ -25,36 +30,7 @@ constexpr const char* kScenario = R"({"accessPoints": [
 class ListTest : public MainDialogTest
 {
 protected:
-    CKivDlg& openAndScan()
-    {
-        loadScenario(kScenario);
-        CKivDlg& dlg = open();
-        qalSimAdvanceTime(1000); // the session's first scan ends
-        deliver();
-        return dlg;
-    }
-    HWND list(int id) const { return m_dialog->GetDlgItemHandle(id); }
-    int rows(int id) const { return static_cast<int>(::SendMessage(list(id), LVM_GETITEMCOUNT, 0, 0)); }
-    std::string rowText(int id, int row) const
-    {
-        char buffer[64] = {};
-        LVITEM item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = row;
-        item.pszText = buffer;
-        item.cchTextMax = sizeof buffer;
-        ::SendMessage(list(id), LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-        return buffer;
-    }
-    int rowNamed(int id, const std::string& name) const
-    {
-        for (int row = 0; row < rows(id); ++row) {
-            if (rowText(id, row) == name) {
-                return row;
-            }
-        }
-        return -1;
-    }
+    CKivDlg& openAndScan() { return MainDialogTest::openAndScan(kScenario); }
     void select(int id, std::initializer_list<int> selected) const
     {
         LVITEM item{};
@@ -180,6 +156,293 @@ TEST_F(ListTest, WhileTheWirelessServiceManagesTheAdapterNoProfileButtonWorks)
     }
     EXPECT_FALSE(enabled(CKivDlg::kProfileList));
     EXPECT_TRUE(enabled(CKivDlg::kPropertiesButton));
+}
+
+// ---- The commands -------------------------------------------------------------------------------
+
+// "Lab" (WEP) on two access points, "Cafe" with WPA2, and a profile named as its network.
+constexpr const char* kLabAndCafe = R"({"accessPoints": [
+    {"bssid": "00:11:22:33:44:01", "ssid": "Lab", "channel": 6, "signal": 90, "security": "wep",
+     "wepKey": "0123456789"},
+    {"bssid": "00:11:22:33:44:02", "ssid": "Lab", "channel": 11, "signal": 30, "security": "wep",
+     "wepKey": "0123456789"},
+    {"bssid": "00:11:22:33:44:03", "ssid": "Cafe", "channel": 1, "signal": 60, "security": "wpa2"}],
+  "profiles": [{"ssid": "Zeta", "name": "Zeta"}]})";
+
+// Controls of the dialogs the commands open.
+constexpr int kEditorName = 1025;
+constexpr int kEditorAccessPoint = 1026;
+constexpr int kEditorMode = 1027;
+constexpr int kEditorWep = 1030;
+constexpr int kEditorKey1 = 1031;
+constexpr int kEditorDefaultKey1 = 1032;
+constexpr int kPropertiesList = 1057;
+constexpr int kNoticeText = 1070;
+
+class CommandTest : public ListTest
+{
+protected:
+    CKivDlg& openLabAndCafe()
+    {
+        loadScenario(kLabAndCafe);
+        CKivDlg& dlg = open();
+        qalSimAdvanceTime(1000);
+        deliver();
+        return dlg;
+    }
+    HWND main() const { return m_dialog->m_hWnd; }
+    void command(int id) { m_dialog->SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); }
+    // A double click on a list as the list reports it.
+    void doubleClick(int id)
+    {
+        NMITEMACTIVATE activate{};
+        activate.hdr.hwndFrom = list(id);
+        activate.hdr.idFrom = static_cast<UINT_PTR>(id);
+        activate.hdr.code = NM_DBLCLK;
+        activate.iItem = -1;
+        m_dialog->SendMessage(WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&activate));
+    }
+    std::vector<std::string> profileNames() const
+    {
+        std::vector<std::string> names;
+        for (int row = 0; row < rows(CKivDlg::kProfileList); ++row) {
+            names.push_back(rowText(CKivDlg::kProfileList, row));
+        }
+        return names;
+    }
+    // The adapter's profile names in its order.
+    std::vector<std::string> adapterNames() const
+    {
+        std::vector<std::string> names;
+        std::uint32_t count = 0;
+        const std::uint32_t adapter = Access::adapter(*m_dialog);
+        if (qalGetProfiles(adapter, nullptr, &count) != eQALAPI_STATUS_INVALID_OUTPUT_BUFFER_SIZE) {
+            return names;
+        }
+        std::vector<std::uint8_t> records(count * QAL_PROFILE_SIZE);
+        EXPECT_EQ(qalGetProfiles(adapter, records.data(), &count), eQALAPI_STATUS_SUCCESS);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            names.emplace_back(reinterpret_cast<const char*>(records.data() + i * QAL_PROFILE_SIZE));
+        }
+        return names;
+    }
+    // In the editor for a new profile: an infrastructure network of that name without WEP.
+    static void typeNewProfile(HWND editor, const std::string& name)
+    {
+        Type(editor, kEditorName, name);
+        Pick(editor, kEditorMode, 0);
+        Click(editor, IDOK);
+    }
+
+    DialogSteps m_steps;
+};
+
+TEST_F(CommandTest, ANewProfileComesFirstAndApplyWritesTheList)
+{
+    openLabAndCafe();
+    m_steps.inNextDialog(main(), [](HWND editor) {
+        EXPECT_TRUE(Enabled(editor, kEditorName)) << "a profile typed by hand gets its name typed";
+        typeNewProfile(editor, "Home");
+    });
+    command(CKivDlg::kNewProfileButton);
+    EXPECT_EQ(profileNames(), (std::vector<std::string>{"Home", "Zeta"}));
+    EXPECT_TRUE(enabled(CKivDlg::kApplyButton));
+    EXPECT_EQ(adapterNames(), (std::vector<std::string>{"Zeta"})) << "nothing is written before Apply";
+
+    command(CKivDlg::kApplyButton);
+    EXPECT_EQ(adapterNames(), (std::vector<std::string>{"Home", "Zeta"}));
+
+    // Cancelled, the editor changes nothing.
+    m_steps.inNextDialog(main(), [](HWND editor) { Cancel(editor); });
+    command(CKivDlg::kNewProfileButton);
+    EXPECT_EQ(profileNames(), (std::vector<std::string>{"Home", "Zeta"}));
+    EXPECT_FALSE(enabled(CKivDlg::kApplyButton));
+}
+
+TEST_F(CommandTest, ANewProfileOfAKnownNameReplacesItOnlyWhenTheUserSaysYes)
+{
+    const struct
+    {
+        int answer;
+        bool replaced;
+    } cases[] = {{IDNO, false}, {IDCANCEL, false}, {IDYES, true}};
+    for (const auto& c : cases) {
+        close();
+        openLabAndCafe();
+        MessageBoxSeam::takeCalls();
+        MessageBoxSeam::answerNext(c.answer);
+        m_steps.inNextDialog(main(), [](HWND editor) {
+            Type(editor, kEditorName, "Zeta");
+            Pick(editor, kEditorMode, 1); // ad hoc, where the adapter's profile is infrastructure
+            Click(editor, IDOK);
+        });
+        command(CKivDlg::kNewProfileButton);
+
+        const std::vector<MessageBoxCall> asked = MessageBoxSeam::takeCalls();
+        ASSERT_EQ(asked.size(), 1u) << c.answer;
+        EXPECT_EQ(asked[0].text, LoadMessageText(3079));
+        EXPECT_EQ(asked[0].type, static_cast<UINT>(MB_YESNO | MB_ICONHAND));
+        EXPECT_EQ(profileNames(), (std::vector<std::string>{"Zeta"})) << "one row either way";
+        const auto row = Access::profileStore(*m_dialog).FindByName("Zeta");
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(static_cast<int>(row->GetProfile().data().NetworkMode), c.replaced ? 1 : 0) << c.answer;
+        EXPECT_EQ(enabled(CKivDlg::kApplyButton), c.replaced) << c.answer;
+    }
+}
+
+TEST_F(CommandTest, ANetworksProfileIsMadeInRangeFromTheEditorOpenedForIt)
+{
+    openLabAndCafe();
+    select(CKivDlg::kNetworkList, {rowNamed(CKivDlg::kNetworkList, "Lab")});
+    m_steps.inNextDialog(main(), [](HWND editor) {
+        EXPECT_EQ(Text(editor, kEditorName), "Lab");
+        // Any access point, then both of the network's, strongest first.
+        EXPECT_EQ(Entries(editor, kEditorAccessPoint).size(), 3u);
+        EXPECT_EQ(Selection(editor, kEditorWep), 1) << "the network uses WEP";
+        Type(editor, kEditorKey1, "0123456789");
+        Click(editor, kEditorDefaultKey1);
+        Click(editor, IDOK);
+    });
+    command(CKivDlg::kProfileForNetworkButton);
+    EXPECT_EQ(profileNames(), (std::vector<std::string>{"Lab", "Zeta"}));
+    const auto lab = Access::profileStore(*m_dialog).FindByName("Lab");
+    ASSERT_NE(lab, nullptr);
+    EXPECT_TRUE(lab->m_inRange);
+    EXPECT_EQ(static_cast<int>(lab->GetProfile().pendingKeys().KeyPresent[0]), 1);
+
+    // Again for the same network: the editor opens for its profile, which OK replaces in place.
+    m_steps.inNextDialog(main(), [](HWND editor) {
+        EXPECT_EQ(Text(editor, kEditorKey1), std::string(20, '*')) << "a key the profile holds shows masked";
+        Click(editor, IDOK);
+    });
+    command(CKivDlg::kProfileForNetworkButton);
+    EXPECT_EQ(profileNames(), (std::vector<std::string>{"Lab", "Zeta"}));
+}
+
+TEST_F(CommandTest, ADoubleClickOnANetwork)
+{
+    const struct
+    {
+        const char* what;
+        bool serviceManages;
+        const char* network; // null: no row selected
+        UINT notice;         // 0: the editor opens
+    } cases[] = {
+        {"the wireless service manages the adapter", true, "Lab", 3077},
+        {"a network with WPA2", false, "Cafe", 3076},
+        {"an open or WEP network", false, "Lab", 0},
+        {"no row", false, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        close();
+        openLabAndCafe();
+        if (c.serviceManages) {
+            m_dialog->SendMessage(WM_NFY_WZC, 0, 1);
+        }
+        select(CKivDlg::kNetworkList, {});
+        if (c.network != nullptr) {
+            select(CKivDlg::kNetworkList, {rowNamed(CKivDlg::kNetworkList, c.network)});
+        }
+        std::string opened;
+        if (c.network != nullptr) {
+            m_steps.inNextDialog(main(), [&opened](HWND dialog) {
+                opened = Text(dialog, kNoticeText).empty() ? "editor" : Text(dialog, kNoticeText);
+                Cancel(dialog);
+            });
+        }
+        doubleClick(CKivDlg::kNetworkList);
+        AfxPumpMessages();
+        const std::string expected = c.network == nullptr ? ""
+                                     : c.notice == 0      ? "editor"
+                                                          : LoadMessageText(c.notice);
+        EXPECT_EQ(opened, expected) << c.what;
+        EXPECT_EQ(profileNames(), (std::vector<std::string>{"Zeta"})) << c.what;
+    }
+}
+
+TEST_F(CommandTest, ADoubleClickOnTheProfileListEditsTheSelectedRowOnly)
+{
+    openLabAndCafe();
+    select(CKivDlg::kProfileList, {});
+    doubleClick(CKivDlg::kProfileList); // no dialog: a step would have failed
+    EXPECT_EQ(OwnedDialog(main()), nullptr);
+
+    select(CKivDlg::kProfileList, {0});
+    m_steps.inNextDialog(main(), [](HWND editor) {
+        EXPECT_EQ(Text(editor, kEditorName), "Zeta");
+        Click(editor, IDOK);
+    });
+    doubleClick(CKivDlg::kProfileList);
+    EXPECT_EQ(profileNames(), (std::vector<std::string>{"Zeta"}));
+    EXPECT_TRUE(enabled(CKivDlg::kApplyButton)) << "the edited profile replaced the row's";
+}
+
+TEST_F(CommandTest, MovesAndDeletionChangeTheListThatApplyWrites)
+{
+    loadScenario(kThreeProfiles);
+    open();
+    select(CKivDlg::kProfileList, {2});
+    command(CKivDlg::kMoveUpButton);
+    EXPECT_EQ(profileNames(), (std::vector<std::string>{"One", "Three", "Two"}));
+    command(CKivDlg::kMoveUpButton);
+    EXPECT_EQ(profileNames(), (std::vector<std::string>{"Three", "One", "Two"}));
+    select(CKivDlg::kProfileList, {1});
+    command(CKivDlg::kMoveDownButton);
+    EXPECT_EQ(profileNames(), (std::vector<std::string>{"Three", "Two", "One"}));
+    EXPECT_TRUE(enabled(CKivDlg::kApplyButton));
+    command(CKivDlg::kApplyButton);
+    EXPECT_EQ(adapterNames(), (std::vector<std::string>{"Three", "Two", "One"}));
+
+    select(CKivDlg::kProfileList, {0, 2});
+    command(CKivDlg::kDeleteProfileButton);
+    EXPECT_EQ(profileNames(), (std::vector<std::string>{"Two"}));
+    command(CKivDlg::kApplyButton);
+    EXPECT_EQ(adapterNames(), (std::vector<std::string>{"Two"}));
+}
+
+TEST_F(CommandTest, PropertiesListEveryAccessPointOfTheSelectedNetworksInListOrder)
+{
+    openLabAndCafe();
+    select(CKivDlg::kNetworkList, {0, 1});
+    std::vector<std::string> shown;
+    m_steps.inNextDialog(main(), [&shown](HWND properties) {
+        HWND rowsList = Item(properties, kPropertiesList);
+        const int count = static_cast<int>(SendMessage(rowsList, LVM_GETITEMCOUNT, 0, 0));
+        for (int row = 0; row < count; ++row) {
+            char buffer[32] = {};
+            LVITEM item{};
+            item.iItem = row;
+            item.pszText = buffer;
+            item.cchTextMax = sizeof buffer;
+            SendMessage(rowsList, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+            shown.emplace_back(buffer);
+        }
+        Click(properties, IDOK);
+    });
+    command(CKivDlg::kPropertiesButton);
+    // The list is sorted by name: Cafe, then Lab with its strongest access point first.
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"00-11-22-33-44-03", "00-11-22-33-44-01", "00-11-22-33-44-02"}));
+}
+
+TEST_F(CommandTest, TheAboutBoxHasTheWindowAsParentOnlyWhileItShows)
+{
+    CKivDlg& dlg = openLabAndCafe();
+    for (const bool shown : {true, false}) {
+        dlg.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+        HWND owner = reinterpret_cast<HWND>(-1);
+        const LoopStep step([&owner, this] {
+            for (HWND top = GetWindow(main(), GW_HWNDFIRST); top != nullptr;
+                 top = GetWindow(top, GW_HWNDNEXT)) {
+                if (top != main() && GetClassNameText(top) == "#32770") {
+                    owner = GetWindow(top, GW_OWNER);
+                    SendMessage(top, WM_COMMAND, IDOK, 0);
+                }
+            }
+        });
+        command(ID_APP_ABOUT);
+        EXPECT_EQ(owner, shown ? main() : nullptr) << (shown ? "shown" : "hidden");
+    }
 }
 
 } // namespace

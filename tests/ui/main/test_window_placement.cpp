@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -108,6 +109,35 @@ TEST_F(WindowPlacementTest, CentringRoundsTowardZeroAndCutsToTheDesktop)
     EXPECT_EQ(rect, expected);
 }
 
+TEST_F(WindowPlacementTest, RectanglesAtTheEndsOfTheIntegerRangeAreCentredWithoutOverflow)
+{
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case
+    {
+        const char* what;
+        CRect saved;
+        CRect centred; // by CentreRectOnWindow
+        CRect fitted;  // by FitRectToDesktop
+    };
+    const Case cases[] = {
+        {"the whole range", CRect(kMin, kMin, kMax, kMax), m_desktop, m_desktop},
+        {"at the low end", CRect(kMin, kMin, kMin + 300, kMin + 200), centredOnWindow(300, 200),
+         centredOnWindow(300, 200)},
+        {"at the high end", CRect(kMax - 300, kMax - 200, kMax, kMax), centredOnWindow(300, 200),
+         centredOnWindow(300, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRect rect = c.saved;
+        CentreRectOnWindow(rect, &m_window);
+        EXPECT_EQ(rect, c.centred);
+        rect = c.saved;
+        FitRectToDesktop(rect, &m_window);
+        EXPECT_EQ(rect, c.fitted);
+    }
+}
+
 TEST_F(WindowPlacementTest, WithoutAWindowTheDesktopIsTheCentre)
 {
     CRect rect(0, 0, 200, 100);
@@ -152,6 +182,28 @@ TEST(PlacementRecord, TheNormalRectangleIsBytes28To43AndShortRecordsHoldNone)
     EXPECT_FALSE(normalRectOfPlacement(bytes.data(), 43));
     EXPECT_FALSE(normalRectOfPlacement(bytes.data(), 0));
     EXPECT_FALSE(normalRectOfPlacement(nullptr, 44));
+}
+
+TEST(PlacementRecord, ARectangleNoWindowCouldHaveHadIsNone)
+{
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const RECT cases[] = {
+        {100, 100, 100, 100},             // empty
+        {100, 100, 400, 100},             // no height
+        {400, 100, 100, 300},             // inverted
+        {kMin, kMin, kMax, kMax},         // the whole integer range
+        {kMax - 300, 0, kMax, 200},       // beyond the window system's coordinates
+        {-40000, -40000, -39700, -39800}, // likewise, below
+    };
+    for (const RECT& normal : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << normal.left << "," << normal.top << "," << normal.right << "," << normal.bottom);
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        placement.rcNormalPosition = normal;
+        EXPECT_FALSE(normalRectOfPlacement(reinterpret_cast<const BYTE*>(&placement), sizeof placement));
+    }
 }
 
 } // namespace

@@ -179,6 +179,23 @@ TEST_F(WindowSettingsTest, APlacementShorterThan44BytesIsIgnored)
     EXPECT_EQ(windowRect(), before);
 }
 
+TEST_F(WindowSettingsTest, ARectangleNoWindowCouldHaveHadIsIgnoredAsAMissingOne)
+{
+    const CRect before = windowRect();
+    const RECT cases[] = {
+        {100, 100, 100, 100},                 // empty: it would make a window of a pixel
+        {500, 400, 100, 100},                 // inverted
+        {-2147483647 - 1, 0, 2147483647, 10}, // across the whole integer range
+        {2147483000, 2147483000, 2147483600, 2147483400},
+    };
+    for (const RECT& normal : cases) {
+        SCOPED_TRACE(testing::Message() << normal.left << "," << normal.top);
+        writePlacement(normal);
+        restoreWindowPlacement(m_window);
+        EXPECT_EQ(windowRect(), before);
+    }
+}
+
 TEST_F(WindowSettingsTest, AFailingStepRaisesAndTheLaterWritesDoNotHappen)
 {
     writeInt(kShowDetailsSetting, 1);

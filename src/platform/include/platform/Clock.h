@@ -52,7 +52,8 @@ void FireTimer(HWND hwnd, UINT_PTR id);
 IClock& GetClock();
 void SetClock(IClock* clock);
 
-// A clock for tests: manual time, recorded sleeps, deterministic timers.
+// A clock for tests: manual time, recorded sleeps, deterministic timers. Defined in the
+// test-support library (kiv_platform_testing), which the program does not link.
 class VirtualClock : public IClock
 {
 public:

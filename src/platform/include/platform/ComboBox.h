@@ -70,6 +70,11 @@ public:
         return static_cast<int>(
             SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
     }
+    // The first item whose item data is `data`, or CB_ERR.
+    int FindItemData(std::uintptr_t data) const;
+    // Selects the first item whose item data is `data` and returns its index; without one the
+    // selection is cleared and the answer is CB_ERR.
+    int SelectItemData(std::uintptr_t data);
     int SelectString(int startAfter, const char* text)
     {
         return static_cast<int>(

@@ -33,7 +33,8 @@ public:
     BOOL m_bEditLastControl = FALSE;
 };
 
-// Edit or any window text.
+// Edit or any window text. Loading leaves a field that already shows the text alone, so that
+// a dialog that exchanges while the user types does not move the caret or the selection.
 void DDX_Text(CDataExchange* dx, int id, std::string& value);
 // Signed decimal integer; saving fails with a message box for text that is not one.
 void DDX_Text(CDataExchange* dx, int id, int& value);

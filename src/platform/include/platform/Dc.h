@@ -77,6 +77,9 @@ public:
     BOOL DrawIcon(int x, int y, HICON icon);
     BOOL DrawFrameControl(RECT* rect, UINT type, UINT state);
     int GetDeviceCaps(int index) const;
+    // Logical to device units (see ::LPtoDP); a size converts as the distance between two points.
+    void LPtoDP(POINT* points, int count = 1) const;
+    void LPtoDP(SIZE* size) const;
 
 private:
     bool m_ownsDc = false;

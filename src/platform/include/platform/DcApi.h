@@ -51,6 +51,9 @@ inline HBRUSH GetStockBrush(int index)
 }
 
 int GetDeviceCaps(HDC dc, int index);
+// Logical to device coordinates. Every DC maps one logical unit to one pixel (there are no
+// mapping modes), so the points stay as they are; FALSE for a handle that is not a DC.
+BOOL LPtoDP(HDC dc, POINT* points, int count);
 
 COLORREF SetTextColor(HDC dc, COLORREF colour); // the previous one; CLR_INVALID on failure
 COLORREF GetTextColor(HDC dc);

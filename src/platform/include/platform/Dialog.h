@@ -8,6 +8,15 @@
 // dialog cannot be created. While the loop runs, every other window of the thread keeps receiving
 // its messages and timers.
 //
+// Ending: EndDialog on a dialog whose loop has other loops running inside it (a popup menu, a
+// message box, a dialog opened by one of its handlers) closes those first, innermost first: a
+// dialog among them returns IDCANCEL, a menu chooses nothing, a message box answers as if it had
+// been closed. The dialog's own DoModal then returns as soon as the handler that ended it is done,
+// not when the user gets round to closing what was open. While such a dialog is on its way out, a
+// dialog, menu or message box asked for by the code that still runs does not show (DoModal
+// returns IDCANCEL). That is how an exit request ends the program whatever the user left open. A
+// dialog ended with nothing open inside it ends as before: its handler may still show a box.
+//
 // Showing: a template with WS_VISIBLE is shown right after OnInitDialog. Otherwise DoModal shows
 // the dialog when the loop first goes idle, unless the loop was started without
 // MLF_SHOWONIDLE (RunModalLoop): such a dialog stays hidden until a handler shows it.
@@ -117,5 +126,10 @@ LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // itself there). The window receives WM_CREATE before its controls exist and WM_INITDIALOG
 // (wParam = the first tab-stop control, lParam = `initParam`) after them; a nonzero answer puts
 // the focus on the first tab-stop control. Returns null when creation fails.
+//
+// A field without a caption of its own (an edit, a drop-down list, a slider, a list view) is
+// labelled by the static text that the template puts directly before it, as Win32's
+// accessibility layer takes it: a screen reader names the field after that label, and follows
+// the label when its text changes.
 HWND CreateDialogFromTemplate(const DialogTemplate& dialogTemplate, HWND owner, LPARAM initParam = 0,
                               void (*attach)(HWND, void*) = nullptr, void* attachContext = nullptr);

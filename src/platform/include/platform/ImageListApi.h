@@ -11,6 +11,8 @@
 
 #include "platform/GdiTypes.h"
 
+#include <string>
+
 constexpr UINT ILC_MASK = 0x0001;
 constexpr UINT ILC_COLOR = 0x0000;
 constexpr UINT ILC_COLORDDB = 0x00FE;
@@ -60,6 +62,15 @@ int ImageList_GetImageCount(HIMAGELIST list); // 0 for a dead handle
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 // Registers picture `image` as overlay number `overlay` (1 to 15).
 BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay);
+// What picture `index` shows, in words, as assistive technology (a screen reader) reads it where
+// the picture stands alone, in a list cell say. Not a Win32 call: there a program answers the
+// accessibility interface itself. The description stays with its picture when earlier ones are
+// removed. FALSE for a bad index.
+BOOL ImageList_SetImageDescription(HIMAGELIST list, int index, const char* description);
+// Empty for a picture without a description or a bad index.
+std::string ImageList_GetImageDescription(HIMAGELIST list, int index);
+// The description of the picture registered as overlay `overlay` (1 to 15).
+std::string ImageList_GetOverlayDescription(HIMAGELIST list, int overlay);
 COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF colour); // the previous one
 COLORREF ImageList_GetBkColor(HIMAGELIST list);
 // Draws picture `index` at (x, y). ILD_NORMAL fills the picture's box with the background colour

@@ -38,6 +38,11 @@
 // (LPSTR_TEXTCALLBACK reads as an empty text), LVS_SORTASCENDING / LVS_SORTDESCENDING, groups,
 // tiles, check boxes and grid lines (the styles are kept and reported, nothing else).
 //
+// Assistive technology (a screen reader) reads each cell as its text, or as what its picture
+// shows (the image list's description of it, ImageListApi.h), the item's overlay described after
+// it; every other cell after its column's title ("Signal: 4 of 5"), or in a list without column
+// titles after the row's first cell ("State: Connected").
+//
 // Image lists: LVM_SETIMAGELIST does not copy the list. Without LVS_SHAREIMAGELISTS the control
 // destroys its image lists when it is destroyed, as Win32 does; lists shared by several controls
 // need that style.
@@ -255,6 +260,12 @@ struct LVHITTESTINFO
 
 // int compare(lParam of the first row, lParam of the second, the sort data): below zero when the
 // first row goes first. Equal rows keep their order.
+// The width at which a column header item of `list` shows `title` whole, with `picture` (a
+// bitmap as HDF_BITMAP gives it, may be null) beside it. Not a Win32 call: a caller there
+// measures the title in the header's font and adds margins of its own; here the header's font
+// and margins are the platform's. 0 for a window that is no list view.
+int GetListHeaderTitleWidth(HWND list, const char* title, HBITMAP picture);
+
 using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
 
 // ---- Notifications

@@ -5,6 +5,8 @@
 //
 // Tests never see a box: MessageBoxSeam::enable() makes every box answer at once, from the answers
 // queued with answerNext() or else with its default button, and records what it would have shown.
+// The seam is defined in the test-support library (kiv_platform_testing), which the program does
+// not link.
 
 #include "platform/Window.h"
 

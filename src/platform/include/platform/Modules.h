@@ -20,8 +20,13 @@
 
 using FARPROC = void (*)();
 
-// Null on failure: ERROR_MOD_NOT_FOUND (126) when no candidate loads, ERROR_INVALID_PARAMETER for
-// a null or empty name.
+// Every file is looked at before the loader maps it: one that is not a whole shared object of
+// this system (cut short, not ELF, another class) is passed over, as if it were not there, since
+// the loader would die on a file cut short. Only a plain name that none of the loader's folders
+// holds goes to the loader as it is (the system's library cache).
+//
+// Null on failure: ERROR_MOD_NOT_FOUND (126) when no candidate loads, ERROR_BAD_EXE_FORMAT (193)
+// when one was there but was passed over, ERROR_INVALID_PARAMETER for a null or empty name.
 HMODULE LoadLibrary(const char* fileName);
 // FALSE with ERROR_INVALID_HANDLE for a handle that is not (or no longer) loaded. Freeing the
 // application module does nothing and succeeds.

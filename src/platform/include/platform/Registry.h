@@ -7,8 +7,10 @@
 //                       file 0600. A store that does not exist yet holds the keys "Software" and
 //                       "Software\Microsoft\Windows\CurrentVersion", which every Win32 user
 //                       profile has.
-//   HKEY_LOCAL_MACHINE  read-only; HKEY_LOCAL_MACHINE.reg in $KIV_MACHINE_REGISTRY, by default
-//                       /etc/xdg/kiv/registry. Opening or creating a key there with any write
+//   HKEY_LOCAL_MACHINE  read-only; HKEY_LOCAL_MACHINE.reg in $KIV_MACHINE_REGISTRY when it is
+//                       set, else in /etc/xdg/kiv/registry when the file is there, else in the
+//                       folder "registry" beside the executable (where the program's own machine
+//                       settings come with it). Opening or creating a key there with any write
 //                       right fails with ERROR_ACCESS_DENIED; a missing file is an empty hive.
 // The file lists each key as a "[HKEY_CURRENT_USER\Software\Kiv\Kiv]" line (the hive's root first) followed
 // by its values:
@@ -18,7 +20,8 @@
 //     "Name"=hex(N):..          any other type or size
 //     @=...                     the key's default (unnamed) value
 // Lines starting with ";" are comments. Characters of a key name that the format cannot show
-// (control characters, "[", "]", "%") are written as %XX.
+// (control characters, "[", "]", "%" and a "\" that a file gave it) are written as %XX, so that
+// whatever the store reads it writes back as the same names and values.
 //
 // Every change is a locked read-modify-write of the whole file: an advisory lock (flock on
 // ".lock" beside the file) keeps two processes from losing each other's values, and the new
@@ -28,7 +31,10 @@
 // Names of keys and values compare case-insensitively (ASCII), and keep the case they were
 // created with. A handle names its key by path: when the key is deleted meanwhile, calls through
 // the handle fail with ERROR_KEY_DELETED. A file that cannot be read as above fails every call
-// that reads it with ERROR_REGISTRY_CORRUPT, and is never overwritten.
+// that reads it with ERROR_REGISTRY_CORRUPT, and is never overwritten; one that is there but
+// cannot be read at all fails them with ERROR_ACCESS_DENIED or ERROR_REGISTRY_IO_FAILED. Either
+// is said once on standard error (with the file's path and the reason), when it is first found
+// so; once the file reads again, a later failure is said again.
 //
 // All functions return a Win32 error code (ERROR_SUCCESS, 0, on success) and do not touch the
 // thread's last error.

@@ -19,6 +19,10 @@
 //                  u32 flags and (for MF_POPUP) its own list
 //   RT_BITMAP      a whole BMP file, validated by the compiler
 //   RT_GROUP_ICON  a whole ICO file, validated by the compiler
+//   RT_VERSION     the version information block that GetFileVersionInfo hands out, as is:
+//                  u32 magic 'KVER', u32 the block's length in bytes, then the 13 u32 fields of
+//                  VS_FIXEDFILEINFO (signature 0xFEEF04BD first), u32 count, then per text value
+//                  str key, str value, each followed by one zero byte
 
 #include <stddef.h>
 
@@ -44,8 +48,9 @@ struct KivResourceTable
 
 #define KIV_RESOURCE_TABLE_VERSION 1u
 #define KIV_RESOURCE_TABLE_SYMBOL "kiv_resource_table"
-#define KIV_DIALOG_MAGIC 0x474C444Bu /* "KDLG" */
-#define KIV_MENU_MAGIC 0x554E4D4Bu   /* "KMNU" */
+#define KIV_DIALOG_MAGIC 0x474C444Bu  /* "KDLG" */
+#define KIV_MENU_MAGIC 0x554E4D4Bu    /* "KMNU" */
+#define KIV_VERSION_MAGIC 0x5245564Bu /* "KVER" */
 
 typedef const struct KivResourceTable* (*KivResourceTableFunction)(void);
 

@@ -16,6 +16,7 @@ constexpr unsigned RT_MENU = 4;
 constexpr unsigned RT_DIALOG = 5;
 constexpr unsigned RT_STRING = 6;
 constexpr unsigned RT_GROUP_ICON = 14;
+constexpr unsigned RT_VERSION = 16;
 
 // A resource is named either by a number or by a text; numbers compare as numbers, texts
 // case-insensitively, as resource names always have.

@@ -9,7 +9,10 @@
 //
 // When there is no tray yet (many desktops start their tray host after the programs of the
 // session), NIM_ADD still succeeds and the icon appears as soon as a tray is there: the platform
-// looks again every second, on the platform clock, for as long as an icon waits.
+// looks again every second, on the platform clock, for as long as an icon waits. On X11 the tray
+// is the X tray; on other desktops (Wayland) it is the StatusNotifierItem host on the session
+// bus, which the platform watches: when a host comes, or the StatusNotifierWatcher restarts with
+// one, the icons are offered to it anew.
 //
 // Mouse clicks on the icon reach hWnd as uCallbackMessage, posted, with wParam = uID and lParam =
 // the mouse message, in the order Win32 reports them: a left click gives WM_LBUTTONDOWN then
@@ -88,7 +91,13 @@ constexpr DWORD NOTIFYICONDATA_V1_SIZE = 88;
 // thread.
 BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data);
 
+// Whether the desktop has a tray that shows icons now (see above). Without one an icon waits
+// unseen, and a program that lives behind its icon has no way back to its window through it.
+// FALSE off the user-interface thread. The test seam's pretence counts.
+BOOL IsTrayHostPresent();
+
 // ---- Test seam -------------------------------------------------------------------------------------
+// Defined in the test-support library (kiv_platform_testing), which the program does not link.
 
 struct ShellIconState
 {

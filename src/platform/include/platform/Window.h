@@ -15,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/WinTypes.h"
 
+#include <optional>
 #include <string>
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -223,7 +224,20 @@ BOOL ShowWindow(HWND hwnd, int showCommand);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
+// The name that assistive technology (a screen reader) reads for the window, in place of the
+// one the platform gives it, as the original platform's accessibility annotations of a window's
+// name do. Without one a control is named by its caption (buttons and static texts; mnemonic
+// ampersands left out), or, when it has none or shows none (a text box, a list, a picture), by
+// the label just before it among its siblings: a static text or a group box's title, without its
+// closing colon. A static text right after a label that ends with a colon shows that label's
+// value and is named by both: "Channel: 6". Empty `name`: the derived name again. FALSE for a
+// bad window.
+BOOL SetWindowAccessibleName(HWND hwnd, const char* name);
+// The name assistive technology reads for the window now; a top-level window's is its title.
+std::string GetWindowAccessibleName(HWND hwnd);
 // Returns whether the window was disabled before. Sends WM_ENABLE when the state changes.
+// Disabling the control that has the focus (or holds it in a child) leaves no control of its
+// window with the focus; enabling it again does not give the focus back.
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 // The window's own enabled state (its WS_DISABLED bit), not that of its ancestors.
 BOOL IsWindowEnabled(HWND hwnd);
@@ -259,6 +273,19 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 // SWP_ flags of Messages.h; `insertAfter` HWND_TOP, HWND_BOTTOM, HWND_TOPMOST or HWND_NOTOPMOST.
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+
+// Deferred positioning: a batch of SetWindowPos calls for children of one parent, collected by
+// DeferWindowPos and applied together by EndDeferWindowPos, so that the windows never show a
+// state in which only some of them have moved. BeginDeferWindowPos takes the number of windows
+// the batch is expected to hold (a hint; the batch grows). DeferWindowPos returns the handle to
+// use from then on, or null when the window is not valid, is not a child window or has another
+// parent than the windows already in the batch: the batch is then freed and nothing of it is
+// applied (ERROR_INVALID_WINDOW_HANDLE or ERROR_INVALID_PARAMETER). EndDeferWindowPos applies
+// the calls in order and frees the batch; FALSE when the handle is not a live batch
+// (ERROR_INVALID_HANDLE) or a window of it died meanwhile.
+HDWP BeginDeferWindowPos(int windowCount);
+HDWP DeferWindowPos(HDWP batch, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL EndDeferWindowPos(HDWP batch);
 BOOL ScreenToClient(HWND hwnd, LPPOINT point);
 BOOL ClientToScreen(HWND hwnd, LPPOINT point);
 // Converts `count` points from one window's client coordinates to another's (null: the screen).
@@ -269,6 +296,11 @@ HWND GetDesktopWindow();
 // The normal rectangle is in screen coordinates (the same coordinates that MoveWindow takes), so
 // a stored placement can be restored with either function. The show command of a window that is
 // neither minimised nor maximised is SW_SHOWNORMAL, also while it is hidden.
+//
+// Where the desktop places top-level windows itself (Wayland), a top-level window's placement is
+// its size alone: GetWindowPlacement reports the normal rectangle at the desktop's top-left
+// corner, with the window's size frame included, and SetWindowPlacement changes only the size.
+// A placement saved and restored there keeps the window's size however often it is done.
 constexpr UINT WPF_SETMINPOSITION = 0x0001;
 constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
@@ -283,6 +315,23 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 // Paints now when the update region is not empty.
 BOOL UpdateWindow(HWND hwnd);
 
+// System metrics, in pixels. SM_CXSCREEN and SM_CYSCREEN are the primary screen's size; the
+// scroll-bar metrics are those of the scroll bars that the controls show (SM_CXVSCROLL is a
+// vertical bar's width, SM_CYHSCROLL a horizontal bar's height, SM_CYVSCROLL and SM_CXHSCROLL
+// their arrow buttons, as tall and as wide as the bar); the icon sizes are 32 and 16. Any other
+// index gives 0, as Win32 does for an index it does not know.
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CYHSCROLL = 3;
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
+constexpr int SM_CYVSCROLL = 20;
+constexpr int SM_CXHSCROLL = 21;
+constexpr int SM_CXSMICON = 49;
+constexpr int SM_CYSMICON = 50;
+int GetSystemMetrics(int index);
+
 // Keyboard state as Win32 reports it: the high bit is set while the key is down.
 short GetKeyState(int virtualKey);
 short GetAsyncKeyState(int virtualKey);
@@ -291,5 +340,21 @@ BOOL GetCursorPos(LPPOINT point);
 // Dialog-unit conversion for a dialog built from a template: x and cx by the font's average
 // character width / 4, y and cy by its height / 8.
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
+// A horizontal size in pixels that was chosen for the original platform's dialog font (8-point
+// MS Shell Dlg at 96 dpi, dialog base units of 6 x 13 pixels: its layout guidelines give 50 x 14
+// dialog units as 75 x 23 pixels), in pixels of `dialog`'s own font: `pixels` times the dialog's
+// horizontal base unit, divided by 6, rounded. Sizes such as list column widths then keep their
+// proportion to the text. `pixels` unchanged when `dialog` is not a dialog.
+int ScaleDialogPixelsX(HWND dialog, int pixels);
 // EndDialog ends the modal loop of a dialog (see Dialog.h); the dialog is destroyed by its owner.
 BOOL EndDialog(HWND dialog, INT_PTR result);
+
+// ---- Test seam -------------------------------------------------------------------------------------
+
+class WindowPlacementSeam
+{
+public:
+    // Pretends that the desktop lets the program place its top-level windows (true) or places
+    // them itself (false), as on Wayland; nullopt asks Qt's platform again (the default).
+    static void setTopLevelsPlaceable(std::optional<bool> placeable);
+};

@@ -55,6 +55,10 @@ public:
     // SubclassWindow for the control `id` of `parent`.
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
     HWND UnsubclassWindow();
+    // Called by SubclassWindow once this object stands for the window and before it takes over the
+    // window's messages: a control class sets itself up here (a limit, a style), whether the window
+    // came from a dialog template or from Create. The default does nothing.
+    virtual void PreSubclassWindow();
 
     // Creates a window of `className` (built-in or registered) with this object attached from the
     // first message on (so that it sees WM_CREATE).

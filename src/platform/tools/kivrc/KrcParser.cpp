@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr unsigned kBitmap = 2, kMenu = 4, kDialog = 5, kString = 6, kGroupIcon = 14;
+constexpr unsigned kBitmap = 2, kMenu = 4, kDialog = 5, kString = 6, kGroupIcon = 14, kVersion = 16;
+constexpr std::uint32_t kFixedFileInfoSignature = 0xFEEF04BD, kFixedFileInfoVersion = 0x00010000;
 constexpr std::uint32_t kWsPopup = 0x80000000, kWsChild = 0x40000000, kWsVisible = 0x10000000;
 constexpr std::uint32_t kWsCaption = 0x00C00000, kWsBorder = 0x00800000, kWsSysMenu = 0x00080000;
 constexpr std::uint32_t kDsSetFont = 0x0040;
@@ -66,9 +67,12 @@ public:
                 picture(keyword.line, kBitmap, "bitmap");
             } else if (isWord(keyword, "ICON")) {
                 picture(keyword.line, kGroupIcon, "icon");
+            } else if (isWord(keyword, "VERSIONINFO")) {
+                versionInfo(keyword.line);
             } else {
-                throw KrcError(keyword.line, "expected STRINGTABLE, DIALOG, MENU, BITMAP or ICON, found " +
-                                                 describe(keyword));
+                throw KrcError(keyword.line,
+                               "expected STRINGTABLE, DIALOG, MENU, BITMAP, ICON or VERSIONINFO, found " +
+                                   describe(keyword));
             }
         }
         return std::move(m_set);
@@ -420,6 +424,123 @@ private:
             throw KrcError(line, std::string(kind) + " \"" + file + "\": " + fault);
         }
         m_set.inputFiles.push_back(path);
+        add(std::move(r));
+    }
+
+    // Four numbers of 16 bits, most significant first, as two 32-bit words.
+    void fourPartVersion(std::uint32_t& mostSignificant, std::uint32_t& leastSignificant)
+    {
+        std::uint32_t parts[4];
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0) {
+                expectPunct(',', "between the parts of a version");
+            }
+            parts[i] = static_cast<std::uint32_t>(numberInRange("a version part", 0, 0xFFFF));
+        }
+        mostSignificant = parts[0] << 16 | parts[1];
+        leastSignificant = parts[2] << 16 | parts[3];
+    }
+
+    std::uint32_t fileType()
+    {
+        if (isWord(peek(), "VFT_APP") || isWord(peek(), "VFT_DLL")) {
+            return isWord(next(), "VFT_APP") ? 1u : 2u;
+        }
+        return static_cast<std::uint32_t>(numberInRange("a file type", 0, 0xFFFFFFFF));
+    }
+
+    void versionInfo(int line)
+    {
+        CompiledResource r;
+        r.type = kVersion;
+        r.line = line;
+        name(r);
+        // The fields of VS_FIXEDFILEINFO after its signature and structure version.
+        std::uint32_t fields[11] = {};
+        enum
+        {
+            FileMs,
+            FileLs,
+            ProductMs,
+            ProductLs,
+            FlagsMask,
+            Flags,
+            Os,
+            Type,
+            Subtype
+        };
+        bool hasFile = false, hasProduct = false;
+        while (!isPunct(peek(), '{')) {
+            const Token& option = next();
+            if (isWord(option, "FILEVERSION")) {
+                fourPartVersion(fields[FileMs], fields[FileLs]);
+                hasFile = true;
+            } else if (isWord(option, "PRODUCTVERSION")) {
+                fourPartVersion(fields[ProductMs], fields[ProductLs]);
+                hasProduct = true;
+            } else if (isWord(option, "FILEFLAGSMASK")) {
+                fields[FlagsMask] = static_cast<std::uint32_t>(numberInRange("a flag mask", 0, 0xFFFFFFFF));
+            } else if (isWord(option, "FILEFLAGS")) {
+                fields[Flags] = static_cast<std::uint32_t>(numberInRange("file flags", 0, 0xFFFFFFFF));
+            } else if (isWord(option, "FILEOS")) {
+                fields[Os] = static_cast<std::uint32_t>(numberInRange("an operating system", 0, 0xFFFFFFFF));
+            } else if (isWord(option, "FILETYPE")) {
+                fields[Type] = fileType();
+            } else if (isWord(option, "FILESUBTYPE")) {
+                fields[Subtype] = static_cast<std::uint32_t>(numberInRange("a file subtype", 0, 0xFFFFFFFF));
+            } else {
+                throw KrcError(option.line, "expected FILEVERSION, PRODUCTVERSION, FILEFLAGSMASK, FILEFLAGS, "
+                                            "FILEOS, FILETYPE, FILESUBTYPE or '{' in version information, "
+                                            "found " +
+                                                describe(option));
+            }
+        }
+        if (!hasFile || !hasProduct) {
+            throw KrcError(line, "version information needs a FILEVERSION and a PRODUCTVERSION");
+        }
+        expectPunct('{', "to open the version texts");
+        Writer values;
+        std::uint32_t count = 0;
+        std::vector<std::string> keys;
+        while (!acceptPunct('}')) {
+            const Token& keyword = next();
+            if (!isWord(keyword, "VALUE")) {
+                throw KrcError(keyword.line,
+                               "expected VALUE or '}' in version information, found " + describe(keyword));
+            }
+            const std::string key = string("the value's name");
+            if (key.empty() || key.find('\\') != std::string::npos) {
+                throw KrcError(keyword.line, "a version value's name may neither be empty nor hold a '\\'");
+            }
+            for (const std::string& other : keys) {
+                if (other == key) {
+                    throw KrcError(keyword.line, "version value \"" + key + "\" is given twice");
+                }
+            }
+            keys.push_back(key);
+            expectPunct(',', "after the value's name");
+            const std::string value = string("the value's text");
+            values.str(key);
+            values.bytes.push_back(0);
+            values.str(value);
+            values.bytes.push_back(0);
+            ++count;
+        }
+        Writer out;
+        out.u32(KIV_VERSION_MAGIC);
+        out.u32(0); // the length, filled in below
+        out.u32(kFixedFileInfoSignature);
+        out.u32(kFixedFileInfoVersion);
+        for (std::uint32_t field : fields) {
+            out.u32(field);
+        }
+        out.u32(count);
+        out.bytes.insert(out.bytes.end(), values.bytes.begin(), values.bytes.end());
+        const auto length = static_cast<std::uint32_t>(out.bytes.size());
+        for (int i = 0; i < 4; ++i) {
+            out.bytes[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+        }
+        r.data = std::move(out.bytes);
         add(std::move(r));
     }
 

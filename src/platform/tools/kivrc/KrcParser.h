@@ -23,6 +23,14 @@
 //                                        DEFAULT, MENUBREAK, MENUBARBREAK, HELP
 //   BITMAP MOREU "more-up.bmp"           a picture file, relative to the .krc file's folder
 //   ICON 128 "kiv.ico"
+//   VERSIONINFO 1
+//       FILEVERSION 0, 1, 0, 0           four numbers of 0 to 65535, most significant first
+//       PRODUCTVERSION 0, 1, 0, 0
+//       FILEFLAGSMASK 0x3F               optional, as are FILEFLAGS, FILEOS, FILETYPE (VFT_APP,
+//       FILETYPE VFT_APP                 VFT_DLL or a number) and FILESUBTYPE; all 0 by default
+//   {
+//       VALUE "ProductName", "Kiv"       the texts, one language (U.S. English, Unicode)
+//   }
 //
 // A resource is named by a number (0 to 65535), by a word or by a string; words and strings are
 // upper-cased, and "#130" is the number 130. Styles are names, numbers or both joined with "|".

@@ -1,0 +1,13 @@
+#pragma once
+// What the desktop that Qt runs on lets a program do with its windows. X11 lets a program place
+// its top-level windows and shape them; a Wayland compositor places top-level windows itself,
+// and there a window's mask only limits where it takes input.
+
+// Whether MoveWindow's position reaches a top-level window (false on Wayland).
+bool topLevelsPlaceable();
+// Whether a window region cuts the window's shape on the screen (false on Wayland, where the area
+// outside the region has to be drawn transparent instead).
+bool regionsShapeWindows();
+// Whether Qt's tray icon is a StatusNotifierItem on the session bus (every platform but X11,
+// where Qt docks the icon into the X tray).
+bool trayIsStatusNotifierItem();
