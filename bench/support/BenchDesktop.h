@@ -347,6 +347,7 @@ inline std::vector<std::string> Desktop::freshEnvironment(const fs::path& root,
         "HOME=" + (root / "home").string(),
         "KIV_MACHINE_REGISTRY=" + (root / "machine").string(),
         "QALSIM_STATE_FILE=",
+        "QALAPI_BACKEND=sim", // the simulated adapter, also on a machine with a wireless card
         "QALSIM_SCENARIO=" + scenario,
     };
     if (const char* path = std::getenv("PATH"))
