@@ -1,27 +1,37 @@
-// How long one scan result takes on its whole road into the network list, against the floor of
-// putting the same rows into the same list control once.
+// How long one scan result takes on its whole road into the network list, against two floors.
 //
 // The road: the adapter library's event buffer of n scan-entry records (real BSS records, read by
 // the library's own element parser) goes through the monitor callback, which decodes every access
 // point and posts one scan notification; the window's handler puts every entry into the network
 // list (AddOrUpdateNetwork, with its current and profile flags), sorts once, and the list is
-// painted (rendered into an image, as the offscreen display cannot show it).
+// painted. The lists are shown on Qt's offscreen display, whose windows paint into pictures in
+// memory, and every figure ends when the event loop has nothing left to do: the list has been
+// painted the way a shown window is, by the event loop, once everything it asked for is done.
 //
-// The floor: the same networks, already decoded, inserted once as rows into the same list
+// The control floor: the same networks, already decoded, inserted once as rows into the same list
 // control, sorted once and painted.
+// The Qt floor: the same networks put straight into a Qt table model under a QTreeView (no
+// platform layer, see QtListFloor.h), sorted once and painted.
 //
 // Figures for 50, 500 and 5000 access points, each the median of several scans:
-//   scan_<n>_floor            the floor
-//   scan_<n>_first            a scan into the emptied list (the user's refresh), and its ratio
-//   scan_<n>_repeat           a scan over the rows of the previous one (the timer's), and its ratio
-//   scan_<n>_handler          the repeat scan's part on the user-interface thread (handler and
-//                             paint; the decoding runs on the library's thread)
+//   scan_<n>_floor            the control floor
+//   scan_<n>_qt_floor         the Qt floor
+//   scan_<n>_first            a scan into the emptied list (the user's refresh), with its ratios
+//                             to the control floor (_ratio) and to the Qt floor (_qt_ratio)
+//   scan_<n>_repeat           a scan over the rows of the previous one (the timer's), likewise
+//   scan_<n>_callback         the repeat scan's part on the library's thread: the monitor
+//                             callback decoding every access point and posting the notification
+//   scan_<n>_handler          the repeat scan's handler on the user-interface thread (without
+//                             the paint that follows it)
 //   scan_<n>_sort_each_update the repeat scan when every update sorts the list (50 and 500 only)
-//   scan_repeat_growth        (t5000 / t500) / (5000 log 5000 / 500 log 500): below 1 grows no
-//                             faster than n log n
-
+//   scan_first_growth, scan_repeat_growth
+//                             the exponent k of t(n) - t(50) ~ n^k fitted between 500 and 5000:
+//                             taking the 50-point time off as the fixed part, 1 is linear growth
+//
+// `bench_scan 5000` measures one size only (for a profiler), without the growth figures.
 #include "BssRecordBuilder.h"
 #include "ListDialogTemplate.h"
+#include "QtListFloor.h"
 #include "WindowTable.h"
 
 #include "adapter/MonitorCallbacks.h"
@@ -35,13 +45,14 @@
 #include "platform/Resources.h"
 #include "platform/WinApp.h"
 
-#include <QImage>
+#include <QAbstractEventDispatcher>
 #include <QWidget>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -94,16 +105,8 @@ public:
                 deferral->Finish();
             }
         }
-        Paint();
         m_handlerMs = millisecondsSince(start);
         return 0;
-    }
-
-    void Paint()
-    {
-        QWidget* widget = widgetFromHandle(m_networks.GetListCtrl().m_hWnd);
-        QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
-        widget->render(&image);
     }
 
     DECLARE_MESSAGE_MAP()
@@ -172,12 +175,45 @@ std::vector<std::vector<CBssEntry>> decodedNetworks(const std::vector<std::uint8
     return networks;
 }
 
+// Runs the event loop until it has nothing left to do: our posted messages, Qt's posted events,
+// the views' delayed layouts and the paints they ask for.
+void settle()
+{
+    AfxPumpMessages();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0;
+         round < 20 && dispatcher != nullptr && dispatcher->processEvents(QEventLoop::AllEvents); ++round) {
+    }
+}
+
 struct Figures
 {
-    double floor = 0, first = 0, repeat = 0, handler = 0, sortEach = 0;
+    double floor = 0, qtFloor = 0, first = 0, repeat = 0, callback = 0, handler = 0, sortEach = 0;
 };
 
-Figures measure(CScanHost& host, int n, int repetitions)
+// The Qt floor's rows: one per network, with its strongest access point's level and the other
+// cells of the entry that made it.
+std::vector<QtListRow> qtRows(const std::vector<std::vector<CBssEntry>>& networks)
+{
+    std::vector<QtListRow> rows;
+    rows.reserve(networks.size());
+    for (const std::vector<CBssEntry>& network : networks) {
+        const CBssEntry& first = network.front();
+        QtListRow row;
+        row.name = QString::fromStdString(first.ssid());
+        for (const CBssEntry& entry : network) {
+            row.level = std::max(row.level, entry.level());
+        }
+        row.security = first.security();
+        row.channel = QString::number(first.record().Channel);
+        row.infrastructure = (first.record().Capability & BSS_CAPABILITY_ESS) != 0;
+        row.feature = QString::fromStdString(first.featureText());
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+Figures measure(CScanHost& host, QtListFloor& qtFloor, int n, int repetitions)
 {
     const std::vector<std::uint8_t> buffer = scanBuffer(n);
     const std::vector<std::vector<CBssEntry>> networks = decodedNetworks(buffer);
@@ -188,15 +224,19 @@ Figures measure(CScanHost& host, int n, int repetitions)
     }
     CKivListCtrl& list = host.m_networks.GetListCtrl();
 
+    double callbackMs = 0;
     const auto runScan = [&] {
+        const Clock::time_point start = Clock::now();
         MonitorCallback(1, 0, host.m_hWnd, buffer.data(), static_cast<std::uint32_t>(buffer.size()));
-        AfxPumpMessages();
+        callbackMs = millisecondsSince(start);
+        settle();
     };
 
     Figures f;
-    std::vector<double> floor, first, repeat, handler, sortEach;
+    std::vector<double> floor, qt, first, repeat, callback, handler, sortEach;
     for (int r = 0; r < repetitions; ++r) {
         host.m_networks.RemoveAllNetworks();
+        settle();
         Clock::time_point start = Clock::now();
         {
             CKivListCtrl::CSortDeferral deferral(list);
@@ -211,10 +251,18 @@ Figures measure(CScanHost& host, int n, int repetitions)
             }
             deferral.Finish();
         }
-        host.Paint();
+        settle();
         floor.push_back(millisecondsSince(start));
 
+        qtFloor.Show({});
+        settle();
+        start = Clock::now();
+        qtFloor.Show(qtRows(networks));
+        settle();
+        qt.push_back(millisecondsSince(start));
+
         host.m_networks.RemoveAllNetworks();
+        settle();
         start = Clock::now();
         runScan();
         first.push_back(millisecondsSince(start));
@@ -222,6 +270,7 @@ Figures measure(CScanHost& host, int n, int repetitions)
         start = Clock::now();
         runScan();
         repeat.push_back(millisecondsSince(start));
+        callback.push_back(callbackMs);
         handler.push_back(host.m_handlerMs);
 
         if (n <= 500) {
@@ -233,11 +282,36 @@ Figures measure(CScanHost& host, int n, int repetitions)
         }
     }
     f.floor = median(floor);
+    f.qtFloor = median(qt);
     f.first = median(first);
     f.repeat = median(repeat);
+    f.callback = median(callback);
     f.handler = median(handler);
     f.sortEach = sortEach.empty() ? 0 : median(sortEach);
     return f;
+}
+
+// The exponent k of t(n) - t(50) ~ n^k between 500 and 5000 points.
+double growthExponent(double t50, double t500, double t5000)
+{
+    return std::log((t5000 - t50) / (t500 - t50)) / std::log(5000.0 / 500.0);
+}
+
+void printFigures(int n, const Figures& f)
+{
+    std::printf("scan_%d_floor: %.3f ms\n", n, f.floor);
+    std::printf("scan_%d_qt_floor: %.3f ms\n", n, f.qtFloor);
+    std::printf("scan_%d_first: %.3f ms\n", n, f.first);
+    std::printf("scan_%d_first_ratio: %.2f x\n", n, f.first / f.floor);
+    std::printf("scan_%d_first_qt_ratio: %.2f x\n", n, f.first / f.qtFloor);
+    std::printf("scan_%d_repeat: %.3f ms\n", n, f.repeat);
+    std::printf("scan_%d_repeat_ratio: %.2f x\n", n, f.repeat / f.floor);
+    std::printf("scan_%d_repeat_qt_ratio: %.2f x\n", n, f.repeat / f.qtFloor);
+    std::printf("scan_%d_callback: %.3f ms\n", n, f.callback);
+    std::printf("scan_%d_handler: %.3f ms\n", n, f.handler);
+    if (f.sortEach > 0) {
+        std::printf("scan_%d_sort_each_update: %.3f ms\n", n, f.sortEach);
+    }
 }
 
 } // namespace
@@ -262,29 +336,26 @@ int main(int argc, char** argv)
         return 1;
     }
     host.m_networks.BindToDialogItem(&host, kListId);
-    measure(host, 50, 3); // warm up: pictures, fonts, caches
+    const QWidget* listWidget = widgetFromHandle(host.m_networks.GetListCtrl().m_hWnd);
+    QtListFloor qtFloor(listWidget->width(), listWidget->height());
+    measure(host, qtFloor, 50, 3); // warm up: pictures, fonts, caches
 
-    double repeat500 = 0;
-    double repeat5000 = 0;
-    for (const auto& [n, repetitions] : {std::pair{50, 31}, std::pair{500, 9}, std::pair{5000, 3}}) {
-        const Figures f = measure(host, n, repetitions);
-        std::printf("scan_%d_floor: %.3f ms\n", n, f.floor);
-        std::printf("scan_%d_first: %.3f ms\n", n, f.first);
-        std::printf("scan_%d_first_ratio: %.2f x\n", n, f.first / f.floor);
-        std::printf("scan_%d_repeat: %.3f ms\n", n, f.repeat);
-        std::printf("scan_%d_repeat_ratio: %.2f x\n", n, f.repeat / f.floor);
-        std::printf("scan_%d_handler: %.3f ms\n", n, f.handler);
-        if (f.sortEach > 0) {
-            std::printf("scan_%d_sort_each_update: %.3f ms\n", n, f.sortEach);
+    if (argc > 1) {
+        for (int i = 1; i < argc; ++i) {
+            const int n = std::max(1, std::atoi(argv[i]));
+            printFigures(n, measure(host, qtFloor, n, n >= 5000 ? 7 : 15));
         }
-        if (n == 500) {
-            repeat500 = f.repeat;
-        } else if (n == 5000) {
-            repeat5000 = f.repeat;
-        }
+    } else {
+        const Figures f50 = measure(host, qtFloor, 50, 31);
+        const Figures f500 = measure(host, qtFloor, 500, 15);
+        const Figures f5000 = measure(host, qtFloor, 5000, 7);
+        printFigures(50, f50);
+        printFigures(500, f500);
+        printFigures(5000, f5000);
+        std::printf("scan_first_growth: %.2f exponent\n", growthExponent(f50.first, f500.first, f5000.first));
+        std::printf("scan_repeat_growth: %.2f exponent\n",
+                    growthExponent(f50.repeat, f500.repeat, f5000.repeat));
     }
-    const double nLogN = (5000 * std::log(5000.0)) / (500 * std::log(500.0));
-    std::printf("scan_repeat_growth: %.2f ratio\n", (repeat5000 / repeat500) / nLogN);
 
     host.DestroyWindow();
     AfxPumpMessages();

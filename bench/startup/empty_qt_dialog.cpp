@@ -1,8 +1,9 @@
 // The yardstick of bench_startup: the least a Qt program with one dialog does before the dialog
-// is on the screen. It shows an empty dialog and waits until it is killed.
+// is on the screen. It shows a dialog with one label and waits until it is killed.
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 
 int main(int argc, char** argv)
 {
@@ -10,6 +11,8 @@ int main(int argc, char** argv)
     QDialog dialog;
     dialog.setWindowTitle("Empty dialog");
     dialog.resize(320, 240);
+    QLabel label("A label", &dialog);
+    label.move(20, 20);
     dialog.show();
     return application.exec();
 }

@@ -54,7 +54,7 @@ LRESULT CKivDlg::OnScanNotify(WPARAM wParam, LPARAM lParam)
         m_bUserScanPending = false;
     }
     if (const auto* scan = DYNAMIC_DOWNCAST(CScanNfy, object.get())) {
-        const std::vector<CBssEntry> entries = scan->m_entries;
+        const std::vector<CBssEntry>& entries = scan->m_entries;
         // The rows are sorted once, after the whole scan, rather than after every entry.
         CKivListCtrl::CSortDeferral oneSort(m_networkList.GetListCtrl());
         for (const CBssEntry& entry : entries) {

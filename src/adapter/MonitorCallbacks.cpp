@@ -5,6 +5,7 @@
 #include "adapter/RadioNfy.h"
 #include "adapter/ScanNfy.h"
 #include "adapter/WzcService.h"
+#include "networks/BssEntryTexts.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageQueue.h"
 
@@ -25,11 +26,23 @@ void guarded(Step&& step) noexcept
     }
 }
 
-void appendEntry(CScanNfy& scan, const CEventRecordReader::Record& record)
+void appendEntry(CScanNfy& scan, const CEventRecordReader::Record& record, CBssEntryTexts& texts)
 {
     if (CBssEntry::IsWholeRecord(record.payload, record.length)) {
-        scan.m_entries.emplace_back(record.payload);
+        scan.m_entries.emplace_back(record.payload, texts);
     }
+}
+
+// How many scan-entry records the buffer holds, so that the notification's vector is made once.
+std::size_t countScanEntries(const std::uint8_t* records, std::uint32_t length)
+{
+    std::size_t count = 0;
+    CEventRecordReader reader(records, length);
+    CEventRecordReader::Record record;
+    while (reader.Next(record)) {
+        count += record.type == QAL_EVENT_SCAN_ENTRY && record.length != 0 ? 1 : 0;
+    }
+    return count;
 }
 
 } // namespace
@@ -42,6 +55,8 @@ std::int32_t MonitorCallback(std::uint32_t, std::uint32_t, void* context, const 
         return 0;
     }
     std::unique_ptr<CScanNfy> scan;
+    // The texts of the access points are loaded once for all of them.
+    CBssEntryTexts texts;
     CEventRecordReader reader(records, length);
     CEventRecordReader::Record record;
     while (reader.Next(record)) {
@@ -50,9 +65,10 @@ std::int32_t MonitorCallback(std::uint32_t, std::uint32_t, void* context, const 
             case QAL_EVENT_SCAN_ENTRY:
                 if (!scan) {
                     scan = std::make_unique<CScanNfy>();
+                    scan->m_entries.reserve(countScanEntries(records, length));
                 }
                 if (record.length != 0) {
-                    appendEntry(*scan, record);
+                    appendEntry(*scan, record, texts);
                 }
                 break;
             case QAL_EVENT_RADIO_STATE:

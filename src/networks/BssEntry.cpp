@@ -1,15 +1,13 @@
 #include "networks/BssEntry.h"
 
 #include "app/QalapiError.h"
+#include "networks/BssEntryTexts.h"
 #include "networks/MacToText.h"
 #include "networks/SignalLevel.h"
-#include "platform/Exceptions.h"
-#include "platform/Resources.h"
-
 #include "qalapi.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -45,28 +43,26 @@ std::string fieldText(const char* field, std::size_t size)
     return std::string(field, strnlen(field, size));
 }
 
-// A text the entry cannot do without.
-std::string requiredText(UINT id)
+void appendNumber(std::string& text, int value)
 {
-    std::optional<std::string> text = LoadStringText(AfxGetResourceHandle(), id);
-    if (!text || text->empty()) {
-        AfxThrowResourceException();
-    }
-    return std::move(*text);
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, end);
 }
 
-std::string optionalText(UINT id)
-{
-    return LoadStringText(AfxGetResourceHandle(), id).value_or(std::string());
-}
-
+// Each rate is a count of 500 kbit/s units, shown in Mbit/s with one decimal ("%.1f" of half the
+// count): the half is exact, so the decimal is 0 or 5 and no floating-point formatting is needed.
 std::string composeRates(const std::uint32_t* rates, std::uint32_t count)
 {
     std::string text;
-    char buffer[32];
     for (std::uint32_t i = 0; i < std::min(count, kMaxRates); ++i) {
-        std::snprintf(buffer, sizeof buffer, i == 0 ? "%.1f" : ", %.1f", rates[i] * 0.5);
-        text += buffer;
+        if (i != 0) {
+            text += ", ";
+        }
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, rates[i] / 2).ptr;
+        text.append(digits, end);
+        text += (rates[i] & 1) != 0 ? ".5" : ".0";
     }
     return text;
 }
@@ -77,7 +73,7 @@ struct ChannelPower
     std::int8_t power;
 };
 
-std::string composeChannelPower(const std::uint8_t* triplets, std::uint32_t count)
+std::string composeChannelPower(const std::uint8_t* triplets, std::uint32_t count, CBssEntryTexts& texts)
 {
     std::vector<ChannelPower> pairs;
     for (std::uint32_t t = 0; t < std::min(count, kMaxTriplets); ++t) {
@@ -95,25 +91,28 @@ std::string composeChannelPower(const std::uint8_t* triplets, std::uint32_t coun
         return a.power != b.power ? a.power < b.power : a.channel < b.channel;
     });
 
-    const std::string unit = requiredText(IDS_POWER_UNIT);
+    const std::string& unit = texts.Required(IDS_POWER_UNIT);
     std::string text;
-    char buffer[64];
+    const auto closeGroup = [&](int power) {
+        text += '(';
+        appendNumber(text, power);
+        text += ' ';
+        text += unit;
+        text += ')';
+    };
     int group = pairs.front().power;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         if (pairs[i].power != group) {
-            std::snprintf(buffer, sizeof buffer, " (%d ", group);
-            text += buffer;
-            text += unit + ")";
+            text += ' ';
+            closeGroup(group);
             group = pairs[i].power;
         }
         if (i != 0) {
             text += ", ";
         }
-        text += std::to_string(pairs[i].channel);
+        appendNumber(text, pairs[i].channel);
     }
-    std::snprintf(buffer, sizeof buffer, "(%d ", group);
-    text += buffer;
-    text += unit + ")";
+    closeGroup(group);
     return text;
 }
 
@@ -147,18 +146,32 @@ bool CBssEntry::IsWholeRecord(const std::uint8_t* payload, std::size_t length)
 CBssEntry::CBssEntry(const std::uint8_t* record)
     : m_record(QALAPI_BSS_RECORD::FromBytes(record)), m_bssidText(MacToText(m_record.Bssid))
 {
+    CBssEntryTexts texts;
+    Decode(record, texts);
+}
+
+CBssEntry::CBssEntry(const std::uint8_t* record, CBssEntryTexts& texts)
+    : m_record(QALAPI_BSS_RECORD::FromBytes(record)), m_bssidText(MacToText(m_record.Bssid))
+{
+    Decode(record, texts);
+}
+
+void CBssEntry::Decode(const std::uint8_t* record, CBssEntryTexts& texts)
+{
     char name[kNameSize] = {};
     char info[kInfoTextSize] = {};
     std::uint8_t featureFlag = 0;
     std::uint8_t class2Flag = 0;
     std::uint8_t class3Flag = 0;
-    std::uint32_t ratesA[kMaxRates] = {};
+    // The lists are read only as far as their counts go, so only the counts start at 0 (an
+    // answer without outputs, such as a scripted status, then gives empty lists).
+    std::uint32_t ratesA[kMaxRates];
     std::uint32_t countA = 0;
-    std::uint32_t ratesB[kMaxRates] = {};
+    std::uint32_t ratesB[kMaxRates];
     std::uint32_t countB = 0;
     char country[kCountrySize] = {};
     std::uint32_t countryChar = 0;
-    std::uint8_t triplets[3 * kMaxTriplets] = {};
+    std::uint8_t triplets[3 * kMaxTriplets];
     std::uint32_t tripletCount = 0;
 
     const std::int32_t status =
@@ -181,26 +194,26 @@ CBssEntry::CBssEntry(const std::uint8_t* record)
 
     if (class3Flag != 0) {
         m_security = 3;
-        m_securityText = optionalText(IDS_SECURITY_CLASS3);
+        m_securityText = texts.Optional(IDS_SECURITY_CLASS3);
     } else if (class2Flag != 0) {
         m_security = 2;
-        m_securityText = requiredText(IDS_SECURITY_CLASS2);
+        m_securityText = texts.Required(IDS_SECURITY_CLASS2);
     } else if ((m_record.Capability & BSS_CAPABILITY_PRIVACY) != 0) {
         m_security = 1;
-        m_securityText = requiredText(IDS_SECURITY_PRIVACY);
+        m_securityText = texts.Required(IDS_SECURITY_PRIVACY);
     }
 
     if (featureFlag != 0) {
-        m_featureText = requiredText(IDS_FEATURE_FLAG);
+        m_featureText = texts.Required(IDS_FEATURE_FLAG);
     }
     if ((m_record.Capability & BSS_CAPABILITY_FEATURE) != 0) {
         if (!m_featureText.empty()) {
             m_featureText += ", ";
         }
-        m_featureText += requiredText(IDS_FEATURE_CAPABILITY);
+        m_featureText += texts.Required(IDS_FEATURE_CAPABILITY);
     }
 
     m_ratesTextA = composeRates(ratesA, countA);
     m_ratesTextB = composeRates(ratesB, countB);
-    m_channelPowerText = composeChannelPower(triplets, tripletCount);
+    m_channelPowerText = composeChannelPower(triplets, tripletCount, texts);
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class CBssEntryTexts;
+
 // The fixed part of the adapter library's BSS record, the payload of a scan-entry event: 28
 // bytes, little-endian, without padding. The library's own data (the length of the information
 // elements and the elements themselves) follows it in the record; only the parser reads that.
@@ -57,6 +59,9 @@ public:
     // catcher must Delete). Text 3053, when missing, leaves the security text empty. Either way
     // no entry results.
     explicit CBssEntry(const std::uint8_t* record);
+    // The same, with the texts taken from `texts` (which loads each once): for decoding many
+    // records in a row.
+    CBssEntry(const std::uint8_t* record, CBssEntryTexts& texts);
 
     // True when `length` bytes at `payload` hold a whole BSS record: the fixed part, the length
     // of the information elements and that many bytes of elements. The parser trusts the
@@ -91,6 +96,9 @@ public:
     const std::string& ssid() const { return m_ssid; }
 
 private:
+    // The parser's outputs and the texts made of them (construction after the fixed fields).
+    void Decode(const std::uint8_t* record, CBssEntryTexts& texts);
+
     QALAPI_BSS_RECORD m_record;
     std::string m_infoText;
     std::string m_ratesTextB;

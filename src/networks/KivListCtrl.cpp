@@ -6,6 +6,7 @@
 #include "platform/HeaderCtrl.h"
 #include "platform/Menu.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -145,7 +146,8 @@ void CKivListCtrl::InsertRow(CKivListCtrlItem* item, int position)
     const CListImages& images = CListImages::Shared();
     LVITEM row{};
     row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
-    row.iItem = position == -1 ? GetItemCount() : position;
+    // A position past the last row inserts at the end, which spares asking for the count.
+    row.iItem = position == -1 ? std::numeric_limits<int>::max() : position;
     row.pszText = const_cast<char*>(item->m_name.c_str());
     row.iImage = 0;
     row.state =
@@ -153,7 +155,7 @@ void CKivListCtrl::InsertRow(CKivListCtrlItem* item, int position)
     row.stateMask = LVIS_OVERLAYMASK;
     const int index = CListCtrl::InsertItem(&row);
     SetItemData(index, reinterpret_cast<DWORD_PTR>(item));
-    UpdateItem(item);
+    UpdateItemAt(index, item);
 }
 
 void CKivListCtrl::WriteCell(int row, int subItem, int kind, const CKivListCtrlItem& item)
@@ -193,7 +195,11 @@ void CKivListCtrl::WriteCell(int row, int subItem, int kind, const CKivListCtrlI
 
 void CKivListCtrl::UpdateItem(CKivListCtrlItem* item)
 {
-    const int row = FindIndex(item);
+    UpdateItemAt(FindIndex(item), item);
+}
+
+void CKivListCtrl::UpdateItemAt(int row, CKivListCtrlItem* item)
+{
     const auto columns = columnsInOrder();
     int subItem = 1;
     for (int kind = kSignal; kind < kKindCount; ++kind) {
@@ -363,6 +369,8 @@ void CKivListCtrl::SortByColumn(int position, bool keepDirection)
         m_sortPosition = position;
     }
 
+    // The column kind is found once for the whole sort rather than once per comparison.
+    m_comparedKind = KindAtPosition(m_sortPosition);
     SortItems(&CKivListCtrl::CompareItems, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -383,7 +391,7 @@ int CKivListCtrl::CompareItems(LPARAM first, LPARAM second, LPARAM list)
     const auto* a = reinterpret_cast<const CKivListCtrlItem*>(first);
     const auto* b = reinterpret_cast<const CKivListCtrlItem*>(second);
     int order = 0;
-    switch (self->KindAtPosition(self->m_sortPosition)) {
+    switch (self->m_comparedKind) {
     case kName:
         order = compareNames(a->m_name, b->m_name);
         break;

@@ -151,6 +151,8 @@ private:
     void WriteCell(int row, int subItem, int kind, const CKivListCtrlItem& item);
     // Inserts the item's row at `position` and fills it (InsertItem without the ownership).
     void InsertRow(CKivListCtrlItem* item, int position);
+    // UpdateItem for the item's row `row`, known already.
+    void UpdateItemAt(int row, CKivListCtrlItem* item);
     // Moves the row `from` to `to` (an index of the list without it) and selects it.
     void MoveRow(int from, int to);
     void ToggleColumn(int kind);
@@ -171,6 +173,7 @@ private:
     bool m_channelAllowed = false;
     bool m_featureAllowed = false;
 
+    int m_comparedKind = kName; // the kind of the sorted column, while a sort runs
     int m_sortDeferrals = 0;
     bool m_sortWanted = false; // a sort waits for the last deferral to close
 };

@@ -1,11 +1,12 @@
 #include "networks/MacToText.h"
 
-#include <cstdio>
-
 std::string MacToText(const std::uint8_t* address)
 {
-    char text[18];
-    std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", address[0], address[1], address[2],
-                  address[3], address[4], address[5]);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text(17, '-');
+    for (int i = 0; i < 6; ++i) {
+        text[3 * i] = kDigits[address[i] >> 4];
+        text[3 * i + 1] = kDigits[address[i] & 0x0F];
+    }
     return text;
 }

@@ -4,7 +4,10 @@
 
 IMPLEMENT_DYNAMIC(CSsid, CObject)
 
-CSsid::CSsid(const CBssEntry& entry) : m_entries{entry} {}
+CSsid::CSsid(const CBssEntry& entry)
+{
+    m_entries.push_back(entry); // one copy: a braced list would copy the entry twice
+}
 
 CSsid& CSsid::operator=(const CSsid& other)
 {
@@ -21,6 +24,11 @@ void CSsid::AddOrUpdate(const CBssEntry& entry)
     if (found != m_entries.end()) {
         *found = entry;
     } else {
+        // A network holds a few access points, and every scan's networks are kept: the array grows
+        // by a quarter rather than doubling.
+        if (m_entries.size() == m_entries.capacity()) {
+            m_entries.reserve(m_entries.size() + m_entries.size() / 4 + 1);
+        }
         m_entries.push_back(entry);
         found = m_entries.end() - 1;
     }

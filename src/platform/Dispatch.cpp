@@ -28,12 +28,31 @@ thread_local int t_nextLoopToken = 1;
 thread_local bool t_quitRequested = false;
 thread_local int t_quitCode = 0;
 
+// The message each running window procedure of the thread handles, innermost first: frames on
+// the stack of dispatchToWindow, chained.
 struct CurrentMessage
 {
     MSG msg{};
-    bool valid = false;
+    const CurrentMessage* outer = nullptr;
 };
-thread_local CurrentMessage t_current;
+thread_local const CurrentMessage* t_current = nullptr;
+
+LRESULT callProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const CurrentMessage current{MSG{hwnd, message, wParam, lParam, 0, {0, 0}}, t_current};
+    t_current = &current;
+    ++t_dispatchDepth;
+    struct Restore
+    {
+        const CurrentMessage* outer;
+        ~Restore()
+        {
+            --t_dispatchDepth;
+            t_current = outer;
+        }
+    } restore{current.outer};
+    return proc(hwnd, message, wParam, lParam);
+}
 
 } // namespace
 
@@ -44,31 +63,25 @@ int dispatchDepth()
 
 LRESULT dispatchToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    std::shared_ptr<WindowRecord> record = findWindow(hwnd);
-    if (!record)
-        return 0;
-    WNDPROC proc = record->proc.load();
-    if (!proc)
-        return 0;
-    CurrentMessage saved = t_current;
-    t_current.msg = MSG{hwnd, message, wParam, lParam, 0, {0, 0}};
-    t_current.valid = true;
-    ++t_dispatchDepth;
-    struct Restore
-    {
-        CurrentMessage saved;
-        ~Restore()
-        {
-            --t_dispatchDepth;
-            t_current = saved;
-        }
-    } restore{saved};
-    return proc(hwnd, message, wParam, lParam);
+    // The record is not needed once the procedure is known: the window may end inside it.
+    WNDPROC proc = nullptr;
+    if (const WindowRecord* own = ownWindowRecord(hwnd)) {
+        proc = own->proc.load();
+    } else if (const std::shared_ptr<WindowRecord> record = findWindow(hwnd)) {
+        proc = record->proc.load();
+    }
+    return proc ? callProcedure(proc, hwnd, message, wParam, lParam) : 0;
+}
+
+LRESULT dispatchToOwnWindow(const WindowRecord& record, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const WNDPROC proc = record.proc.load();
+    return proc ? callProcedure(proc, hwnd, message, wParam, lParam) : 0;
 }
 
 const MSG* GetCurrentMessage()
 {
-    return t_current.valid ? &t_current.msg : nullptr;
+    return t_current ? &t_current->msg : nullptr;
 }
 
 EventFrame* matchingEventFrame(HWND hwnd, UINT message)

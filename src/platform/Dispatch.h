@@ -18,8 +18,12 @@
 
 class QWidget;
 class QEvent;
+struct WindowRecord;
 
 LRESULT dispatchToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The same for a window of the calling thread whose record the caller has at hand.
+LRESULT dispatchToOwnWindow(const WindowRecord& record, HWND hwnd, UINT message, WPARAM wParam,
+                            LPARAM lParam);
 int dispatchDepth();
 
 // One Qt event being translated into messages. `qtDefault` delivers the event to the widget the

@@ -10,13 +10,16 @@
 #include "platform/GdiTypes.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct GdiObject
@@ -130,6 +133,18 @@ struct ImageListObject : GdiObject
     int overlays[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     COLORREF bkColour = 0xFFFFFFFF; // CLR_NONE
     bool masked() const { return (flags & 0x0001) != 0; }
+
+    // The pictures as the list view shows them (imageListIcon), by picture and overlay, each with
+    // the cache keys of the images it was made of: a changed, replaced or moved picture no
+    // longer matches, so no change of the list has to remember the cache. User-interface thread.
+    struct ShownIcon
+    {
+        qint64 pictureKey = 0;
+        int overlayPicture = -1;
+        qint64 overlayKey = 0;
+        QIcon icon;
+    };
+    std::map<std::pair<int, int>, ShownIcon> shownIcons;
 };
 
 using GdiTable = HandleTable<HGDIOBJ, GdiObject>;

@@ -78,6 +78,15 @@ public:
         return result;
     }
 
+    // The slot a handle names, whether or not it is live: a key for indexes of one's own that
+    // must tell handles apart without the table's lock. kNoSlot for values that name no slot.
+    static constexpr std::size_t kNoSlot = ~std::size_t{0};
+    static std::size_t slotIndex(Handle handle)
+    {
+        const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(handle);
+        return (value & kIndexMask) == 0 ? kNoSlot : static_cast<std::size_t>((value & kIndexMask) - 1);
+    }
+
     std::size_t size() const
     {
         std::lock_guard lock(m_mutex);

@@ -353,8 +353,22 @@ QPixmap imageListPixmap(HIMAGELIST list, int index, int overlay)
 
 QIcon imageListIcon(HIMAGELIST list, int index, int overlay)
 {
-    QPixmap pixmap = imageListPixmap(list, index, overlay);
-    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+    // A list view asks for its pictures on every paint, several per row: each is composed once.
+    std::shared_ptr<ImageListObject> l = findImageList(list);
+    if (!l || index < 0 || index >= static_cast<int>(l->images.size()) || !ensureApplication())
+        return QIcon();
+    const int overlayPicture = overlay >= 1 && overlay <= 15 ? l->overlays[overlay] : -1;
+    const bool overlayShown = overlayPicture >= 0 && overlayPicture < static_cast<int>(l->images.size());
+    const qint64 pictureKey = l->images[static_cast<std::size_t>(index)].cacheKey();
+    const qint64 overlayKey =
+        overlayShown ? l->images[static_cast<std::size_t>(overlayPicture)].cacheKey() : 0;
+    ImageListObject::ShownIcon& shown = l->shownIcons[{index, overlay}];
+    if (shown.icon.isNull() || shown.pictureKey != pictureKey || shown.overlayPicture != overlayPicture ||
+        shown.overlayKey != overlayKey) {
+        const QPixmap pixmap = imageListPixmap(list, index, overlay);
+        shown = {pictureKey, overlayPicture, overlayKey, pixmap.isNull() ? QIcon() : QIcon(pixmap)};
+    }
+    return shown.icon;
 }
 
 QSize imageListIconSize(HIMAGELIST list)

@@ -123,6 +123,7 @@ LRESULT insertItem(ListViewWidget& list, const LVITEM* item)
     if (!item || item->iSubItem != 0)
         return -1;
     auto row = std::make_shared<ListRow>();
+    row->cells.reserve(static_cast<std::size_t>(std::max(1, list.listModel()->columns())));
     ListCell& cell = row->cellForWrite(0);
     cell.image = (item->mask & LVIF_IMAGE) ? item->iImage : 0;
     if (item->mask & LVIF_TEXT)
@@ -288,10 +289,18 @@ LRESULT headerNotify(ListViewWidget& list, WPARAM wParam, LPARAM lParam)
 
 LRESULT listViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    std::shared_ptr<WindowRecord> rec = findWindow(hwnd);
+    // A window procedure runs on its window's thread, where the record is found without a lock.
+    std::shared_ptr<WindowRecord> owner;
+    const WindowRecord* rec = ownWindowRecord(hwnd);
+    if (!rec && (owner = findWindow(hwnd)))
+        rec = owner.get();
     if (!rec)
         return 0;
-    auto* list = dynamic_cast<ListViewWidget*>(rec->widget.data());
+    // This class's windows are made by createListView; others (a subclassed procedure called
+    // for another window) are checked. (The class is registered by the time a window calls.)
+    static const WindowClass* const listViewClass = findWindowClass(WC_LISTVIEW);
+    auto* list = rec->windowClass == listViewClass ? static_cast<ListViewWidget*>(rec->widget.data())
+                                                   : dynamic_cast<ListViewWidget*>(rec->widget.data());
     if (!list)
         return DefWindowProc(hwnd, message, wParam, lParam);
     list->applyStyle(rec->style.load());

@@ -40,9 +40,11 @@ void ListViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     const bool pictureOnly = opt.text.isEmpty() && (opt.features & QStyleOptionViewItem::HasDecoration);
     if (!pictureOnly || (opt.displayAlignment & Qt::AlignLeft)) {
-        QStyledItemDelegate::paint(painter, option, index);
+        // What QStyledItemDelegate::paint does, with the options already made.
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
         return;
     }
     // A cell with only a picture (a signal level, say) puts it where the column aligns its text.
@@ -50,7 +52,6 @@ void ListViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QSize size = opt.decorationSize;
     opt.icon = QIcon();
     opt.features &= ~QStyleOptionViewItem::HasDecoration;
-    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
     const QRect area = opt.rect.adjusted(2, 0, -2, 0);
     const QRect target = QStyle::alignedRect(

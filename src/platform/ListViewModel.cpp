@@ -26,6 +26,19 @@ QString shownText(const std::string& text)
     return shown;
 }
 
+// The roles that cell writes announce, made once: a list of roles costs an allocation.
+const QList<int>& displayRoles()
+{
+    static const QList<int> roles{Qt::DisplayRole};
+    return roles;
+}
+
+const QList<int>& decorationRoles()
+{
+    static const QList<int> roles{Qt::DecorationRole};
+    return roles;
+}
+
 Qt::Alignment alignmentOf(int format)
 {
     switch (format & HDF_JUSTIFYMASK) {
@@ -311,7 +324,7 @@ bool ListViewModel::setText(int rowIndex, int column, const std::string& text)
     r->cellForWrite(column).text = text;
     if (column < columns()) {
         QModelIndex i = index(rowIndex, column);
-        emit dataChanged(i, i, {Qt::DisplayRole});
+        emit dataChanged(i, i, displayRoles());
     }
     return true;
 }
@@ -328,7 +341,7 @@ bool ListViewModel::setImage(int rowIndex, int column, int image)
     r->cellForWrite(column).image = image;
     if (column < columns()) {
         QModelIndex i = index(rowIndex, column);
-        emit dataChanged(i, i, {Qt::DecorationRole});
+        emit dataChanged(i, i, decorationRoles());
     }
     return true;
 }

@@ -740,6 +740,16 @@ void ListViewWidget::focusOutEvent(QFocusEvent* event)
 
 void ListViewWidget::dataChanged(const QModelIndex&, const QModelIndex&, const QList<int>&)
 {
-    if (isVisible())
+    // A scan writes thousands of cells in a row; the first change asks for the repaint that
+    // shows them all.
+    if (isVisible() && !m_repaintAsked) {
+        m_repaintAsked = true;
         viewport()->update();
+    }
+}
+
+void ListViewWidget::paintEvent(QPaintEvent* event)
+{
+    m_repaintAsked = false;
+    Bridged<QTreeView>::paintEvent(event);
 }

@@ -97,6 +97,7 @@ public:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -126,6 +127,7 @@ private:
     HIMAGELIST m_headerImages = nullptr;
     int m_mirroring = 0; // > 0 while this code changes Qt's selection itself
     bool m_reportQueued = false;
+    bool m_repaintAsked = false; // cell changes asked for a repaint that has not happened yet
     Qt::MouseButton m_clickButton = Qt::NoButton; // the button of a press that may become a click
     std::vector<std::shared_ptr<ListRow>> m_changed;
 };

@@ -292,6 +292,9 @@ UINT RegisterWindowMessage(const char* name)
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A thread's messages to its own windows (nearly all of them) are plain calls.
+    if (const WindowRecord* own = ownWindowRecord(hwnd))
+        return dispatchToOwnWindow(*own, hwnd, message, wParam, lParam);
     std::shared_ptr<WindowRecord> record = findWindow(hwnd);
     if (!record)
         return 0;

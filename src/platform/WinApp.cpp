@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 namespace {
@@ -217,6 +219,11 @@ BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const c
 BOOL AfxWinInit(int argc, char** argv)
 {
     if (!QCoreApplication::instance()) {
+        // One heap for every thread. The adapter library's threads build the scan results that
+        // this thread keeps and frees; with a heap per thread, what one thread frees stays with
+        // its heap and cannot serve the other's next allocations, and a big scan would take its
+        // memory twice over.
+        mallopt(M_ARENA_MAX, 1);
         // QApplication keeps referring to argc and argv: they live here for the whole run.
         g_args.assign(argv, argv + (argc > 0 ? argc : 0));
         if (g_args.empty())

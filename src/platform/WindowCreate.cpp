@@ -98,8 +98,7 @@ HWND createWindowInternal(const CreateParams& p, void (*attach)(HWND, void*), vo
     rec->messageOnly = messageOnly;
     rec->adopted = adopted != nullptr;
     rec->text = p.windowName;
-    HWND hwnd = windowTable().add(rec);
-    rec->hwnd = hwnd;
+    HWND hwnd = addWindow(rec);
     if (child)
         parentRec->children.push_back(hwnd);
 
@@ -287,7 +286,7 @@ BOOL destroyWindowInternal(HWND hwnd, bool deleteWidget)
         send((*it)->hwnd, WM_NCDESTROY);
 
     for (auto& r : tree) {
-        windowTable().remove(r->hwnd);
+        removeWindow(r->hwnd);
         r->queue->purgeWindow(r->hwnd);
         if (r->tempWnd) {
             r->tempWnd->m_hWnd = nullptr;

@@ -43,7 +43,7 @@ std::shared_ptr<WindowRecord> desktopRecord()
         rec->messageOnly = true;
         rec->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
         rec->thread = std::this_thread::get_id();
-        rec->hwnd = windowTable().add(rec);
+        addWindow(rec);
         return new std::shared_ptr<WindowRecord>(rec);
     }();
     return *desktop;

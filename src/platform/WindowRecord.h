@@ -103,8 +103,20 @@ struct WindowRecord
 using WindowTable = HandleTable<HWND, WindowRecord>;
 WindowTable& windowTable();
 
+// A new window's record enters the table here, on the thread that creates it and owns it from
+// then on (record->thread); the record gets its handle. Only that thread removes it again, with
+// removeWindow, which makes the handle stale.
+HWND addWindow(const std::shared_ptr<WindowRecord>& record);
+void removeWindow(HWND hwnd);
+
+// The record of a live window of the calling thread, found in the thread's own index without
+// taking the table's lock (the messages a thread sends to its own windows go this way); null for
+// stale handles and for windows of other threads. The pointer is good while the window lives:
+// only the calling thread can end it.
+WindowRecord* ownWindowRecord(HWND hwnd);
+
 // The live record of `hwnd`; null (and ERROR_INVALID_WINDOW_HANDLE as last error when
-// `setError`) for anything else.
+// `setError`) for anything else. The calling thread's own windows are found without the lock.
 std::shared_ptr<WindowRecord> findWindow(HWND hwnd, bool setError = true);
 // The record when it exists and belongs to the calling thread (the functions that change windows
 // use this); ERROR_ACCESS_DENIED for another thread's window.

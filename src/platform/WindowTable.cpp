@@ -18,6 +18,26 @@ namespace {
 
 const char* const kHandleProperty = "kivHwnd";
 
+// The windows of this thread, by slot of the window table. Each record is also in the table, so
+// the index is only a short cut; it changes only with this thread's own windows. The pointer is a
+// plain thread-local (read without any guard on every message); the object behind it is made with
+// the thread's first window and goes when the thread ends, after which (static destructors of
+// the main thread may still look for windows) every look-up takes the table's way.
+using OwnWindows = std::vector<std::shared_ptr<WindowRecord>>;
+thread_local OwnWindows* t_ownWindows = nullptr;
+thread_local bool t_ownWindowsGone = false;
+struct OwnWindowsKeeper
+{
+    bool armed = false;
+    ~OwnWindowsKeeper()
+    {
+        delete t_ownWindows;
+        t_ownWindows = nullptr;
+        t_ownWindowsGone = true;
+    }
+};
+thread_local OwnWindowsKeeper t_ownWindowsKeeper;
+
 int g_argc = 1;
 char g_arg0[] = "kiv";
 char* g_argv[] = {g_arg0, nullptr};
@@ -30,8 +50,57 @@ WindowTable& windowTable()
     return *table;
 }
 
+HWND addWindow(const std::shared_ptr<WindowRecord>& record)
+{
+    const HWND hwnd = windowTable().add(record);
+    record->hwnd = hwnd;
+    if (!t_ownWindows && !t_ownWindowsGone) {
+        t_ownWindowsKeeper.armed = true; // its destructor runs at the thread's end from now on
+        t_ownWindows = new OwnWindows;
+    }
+    if (t_ownWindows) {
+        const std::size_t slot = WindowTable::slotIndex(hwnd);
+        if (slot >= t_ownWindows->size())
+            t_ownWindows->resize(slot + 1);
+        (*t_ownWindows)[slot] = record;
+    }
+    return hwnd;
+}
+
+void removeWindow(HWND hwnd)
+{
+    if (t_ownWindows) {
+        const std::size_t slot = WindowTable::slotIndex(hwnd);
+        if (slot < t_ownWindows->size() && (*t_ownWindows)[slot] && (*t_ownWindows)[slot]->hwnd == hwnd)
+            (*t_ownWindows)[slot].reset();
+    }
+    windowTable().remove(hwnd);
+}
+
+namespace {
+
+const std::shared_ptr<WindowRecord>* ownEntry(HWND hwnd)
+{
+    const OwnWindows* own = t_ownWindows;
+    const std::size_t slot = WindowTable::slotIndex(hwnd);
+    if (!own || slot >= own->size())
+        return nullptr;
+    const std::shared_ptr<WindowRecord>& entry = (*own)[slot];
+    return entry && entry->hwnd == hwnd ? &entry : nullptr;
+}
+
+} // namespace
+
+WindowRecord* ownWindowRecord(HWND hwnd)
+{
+    const std::shared_ptr<WindowRecord>* entry = ownEntry(hwnd);
+    return entry ? entry->get() : nullptr;
+}
+
 std::shared_ptr<WindowRecord> findWindow(HWND hwnd, bool setError)
 {
+    if (const std::shared_ptr<WindowRecord>* entry = ownEntry(hwnd))
+        return *entry;
     std::shared_ptr<WindowRecord> record = hwnd ? windowTable().find(hwnd) : nullptr;
     if (!record && setError)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -40,12 +109,11 @@ std::shared_ptr<WindowRecord> findWindow(HWND hwnd, bool setError)
 
 std::shared_ptr<WindowRecord> findOwnWindow(HWND hwnd)
 {
-    std::shared_ptr<WindowRecord> record = findWindow(hwnd);
-    if (record && record->thread != std::this_thread::get_id()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    return record;
+    if (const std::shared_ptr<WindowRecord>* entry = ownEntry(hwnd))
+        return *entry;
+    // Another thread's window, or none at all.
+    SetLastError(findWindow(hwnd, false) ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
 }
 
 bool isGuiThread()

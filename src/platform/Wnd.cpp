@@ -55,6 +55,8 @@ CWnd::~CWnd()
 
 CWnd* CWnd::FromHandlePermanent(HWND hwnd)
 {
+    if (const WindowRecord* own = ownWindowRecord(hwnd))
+        return own->wnd;
     std::shared_ptr<WindowRecord> rec = findWindow(hwnd, false);
     return rec ? rec->wnd : nullptr;
 }

@@ -361,7 +361,18 @@ int32_t qalParseInfoElts(const uint8_t* bssRecord, char* name, uint32_t nameSize
                          uint32_t* countB, char* country, uint32_t* countryChar, uint8_t* triplets,
                          uint32_t capacityTriplets, uint32_t* countTriplets)
 {
-    // A pure function of its arguments: it needs no adapter and does not start the simulator.
+    // A pure function of its arguments: it needs no adapter and does not start the simulator. It
+    // runs once per access point of every scan, so unless the simulator's test control records or
+    // scripts calls it is the parser and nothing else (which throws nothing).
+    const auto parse = [&] {
+        return qalsim::parseInfoElements(bssRecord, name, nameSize, text, textSize, flag6, flag7, flag8,
+                                         ratesA, capacityA, countA, ratesB, capacityB, countB, country,
+                                         countryChar, triplets, capacityTriplets, countTriplets);
+    };
+    if (qalsim::linuxBackendActive())
+        return parse();
+    if (Library& library = Library::instance(); !library.log().enabled() && !library.script().any())
+        return parse();
     return guarded(
         "qalParseInfoElts",
         {isSet(bssRecord), isSet(name), nameSize, isSet(text), textSize, isSet(flag6), isSet(flag7),
@@ -379,12 +390,7 @@ int32_t qalParseInfoElts(const uint8_t* bssRecord, char* name, uint32_t nameSize
                          CallText::pointer(countryChar), CallText::pointer(triplets),
                          CallText::number(capacityTriplets), CallText::pointer(countTriplets)});
         },
-        [&] {
-            return qalsim::parseInfoElements(bssRecord, name, nameSize, text, textSize, flag6, flag7, flag8,
-                                             ratesA, capacityA, countA, ratesB, capacityB, countB, country,
-                                             countryChar, triplets, capacityTriplets, countTriplets);
-        },
-        false);
+        parse, false);
 }
 
 int32_t qalGetProfiles(uint32_t adapter, uint8_t* profiles, uint32_t* count)

@@ -3,6 +3,7 @@
 #include "SimBackend.h"
 #include "linux/LinuxBackend.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -12,7 +13,9 @@ namespace qalsim {
 namespace {
 
 std::mutex g_choiceMutex;
-Backend* g_chosen = nullptr;
+// Set once, under the mutex, and never changed again: read without the lock once it is set,
+// since every library call asks.
+std::atomic<Backend*> g_chosen{nullptr};
 
 SimBackend& simBackend()
 {
@@ -46,10 +49,12 @@ std::string automaticBackendName()
 
 Backend& activeBackend()
 {
+    if (Backend* chosen = g_chosen.load(std::memory_order_acquire))
+        return *chosen;
     std::lock_guard lock(g_choiceMutex);
-    if (!g_chosen)
-        g_chosen = &choose(automaticBackendName());
-    return *g_chosen;
+    if (!g_chosen.load(std::memory_order_relaxed))
+        g_chosen.store(&choose(automaticBackendName()), std::memory_order_release);
+    return *g_chosen.load(std::memory_order_relaxed);
 }
 
 bool linuxBackendActive()
@@ -61,8 +66,8 @@ bool claimSimulator()
 {
     {
         std::lock_guard lock(g_choiceMutex);
-        if (!g_chosen)
-            g_chosen = &simBackend();
+        if (!g_chosen.load(std::memory_order_relaxed))
+            g_chosen.store(&simBackend(), std::memory_order_release);
     }
     return !linuxBackendActive();
 }

@@ -5,19 +5,13 @@ namespace qalsim {
 void CallLog::setEnabled(bool enabled)
 {
     std::lock_guard lock(m_mutex);
-    m_enabled = enabled;
-}
-
-bool CallLog::enabled() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_enabled;
+    m_enabled.store(enabled, std::memory_order_release);
 }
 
 void CallLog::add(CallRecord record)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_enabled)
+    if (!m_enabled.load(std::memory_order_relaxed))
         return;
     if (m_records.size() == kCapacity)
         m_records.pop_front();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -27,7 +28,8 @@ public:
     static constexpr size_t kCapacity = 65536;
 
     void setEnabled(bool enabled);
-    bool enabled() const;
+    // Read without the lock: every library call asks, and nearly always the log is off.
+    bool enabled() const { return m_enabled.load(std::memory_order_acquire); }
 
     void add(CallRecord record);
     // Calls of function, or of all functions when function is empty.
@@ -37,7 +39,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    bool m_enabled = false;
+    std::atomic<bool> m_enabled{false};
     std::deque<CallRecord> m_records;
 };
 

@@ -53,10 +53,13 @@ void CallScript::add(std::string_view function, int32_t status, uint32_t count)
         return;
     }
     steps.push_back({status, count});
+    m_scripted.store(m_steps.size(), std::memory_order_release);
 }
 
 std::optional<int32_t> CallScript::next(std::string_view function)
 {
+    if (m_scripted.load(std::memory_order_acquire) == 0)
+        return std::nullopt;
     std::lock_guard lock(m_mutex);
     const auto it = m_steps.find(function);
     if (it == m_steps.end() || it->second.empty())
@@ -65,8 +68,10 @@ std::optional<int32_t> CallScript::next(std::string_view function)
     const int32_t status = step.status;
     if (step.remaining != kForever && --step.remaining == 0) {
         it->second.pop_front();
-        if (it->second.empty())
+        if (it->second.empty()) {
             m_steps.erase(it);
+            m_scripted.store(m_steps.size(), std::memory_order_release);
+        }
     }
     return status;
 }
@@ -75,6 +80,7 @@ void CallScript::clear()
 {
     std::lock_guard lock(m_mutex);
     m_steps.clear();
+    m_scripted.store(0, std::memory_order_release);
 }
 
 std::string CallScript::describe() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -24,10 +25,14 @@ public:
     // is scripted for it already. Throws std::invalid_argument for an unknown function.
     void add(std::string_view function, int32_t status, uint32_t count);
 
-    // The scripted answer for this call of function, if any; consumes it.
+    // The scripted answer for this call of function, if any; consumes it. Without any script
+    // (the usual case) it answers without taking the lock.
     std::optional<int32_t> next(std::string_view function);
 
     void clear();
+
+    // False while nothing at all is scripted; read without the lock.
+    bool any() const { return m_scripted.load(std::memory_order_acquire) != 0; }
 
     // "qalScan: 2 x3, then 201 always" per function, one a line; "" when nothing is scripted.
     std::string describe() const;
@@ -40,6 +45,8 @@ private:
     };
     mutable std::mutex m_mutex;
     std::map<std::string, std::deque<Step>, std::less<>> m_steps;
+    // m_steps.size(), written under the lock.
+    std::atomic<std::size_t> m_scripted{0};
 };
 
 } // namespace qalsim

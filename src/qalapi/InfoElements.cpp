@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 namespace qalsim {
 
@@ -216,32 +217,30 @@ bool isMembershipSelector(uint8_t raw)
     return (raw & kBasicRateBit) != 0 && value >= 121 && value <= 127;
 }
 
-uint32_t countRates(const ByteRange& body)
+// Writes the rates of a rate element (at most `capacity` of them, `*count` tells how many) and
+// returns how many rates the element holds, written or not.
+uint32_t writeRates(const ByteRange& body, uint32_t* rates, uint32_t capacity, uint32_t* count)
 {
-    return static_cast<uint32_t>(std::count_if(body.data, body.data + body.size,
-                                               [](uint8_t raw) { return !isMembershipSelector(raw); }));
-}
-
-void writeRates(const ByteRange& body, uint32_t* rates, uint32_t capacity, uint32_t* count)
-{
-    uint32_t written = 0;
-    for (size_t i = 0; i < body.size && written < capacity; ++i) {
-        if (!isMembershipSelector(body.data[i]))
-            rates[written++] = body.data[i] & ~kBasicRateBit;
+    uint32_t all = 0;
+    for (size_t i = 0; i < body.size; ++i) {
+        if (isMembershipSelector(body.data[i]))
+            continue;
+        if (all < capacity)
+            rates[all] = body.data[i] & ~kBasicRateBit;
+        ++all;
     }
-    *count = written;
+    *count = std::min(all, capacity);
+    return all;
 }
 
-// Builds the summary in a fixed buffer: the parser runs once per access point of every scan
-// and needs no allocation. Appends past the capacity are dropped.
+// Builds the summary straight into the caller's buffer of `size` bytes: the parser runs once per
+// access point of every scan and needs no allocation. Characters past size-1 are dropped.
 class SummaryText
 {
 public:
-    void append(const char* text)
-    {
-        while (*text != '\0')
-            put(*text++);
-    }
+    SummaryText(char* out, uint32_t size) : m_out(out), m_capacity(size > 0 ? size - 1 : 0) {}
+
+    void append(std::string_view text) { putAll(reinterpret_cast<const uint8_t*>(text.data()), text.size()); }
     void appendNumber(uint32_t value)
     {
         char digits[10];
@@ -256,6 +255,12 @@ public:
     // Raw bytes as printable ASCII: quotes and backslashes escaped, anything else as \xNN.
     void appendEscaped(const uint8_t* bytes, size_t size)
     {
+        // Names are nearly always plain printable text, which goes in as it is.
+        if (std::all_of(bytes, bytes + size,
+                        [](uint8_t b) { return b >= 0x20 && b < 0x7F && b != '"' && b != '\\'; })) {
+            putAll(bytes, size);
+            return;
+        }
         static const char hex[] = "0123456789abcdef";
         for (size_t i = 0; i < size; ++i) {
             const uint8_t b = bytes[i];
@@ -272,24 +277,30 @@ public:
             }
         }
     }
-    // Copies at most size-1 characters and the terminating zero.
-    void copyTo(char* out, uint32_t size) const
+    // Ends the text with its zero.
+    void finish()
     {
-        if (size == 0)
-            return;
-        const size_t n = std::min<size_t>(m_length, size - 1);
-        std::memcpy(out, m_buffer, n);
-        out[n] = '\0';
+        if (m_out != nullptr)
+            m_out[m_length] = '\0';
     }
 
 private:
     void put(char c)
     {
-        if (m_length < sizeof m_buffer)
-            m_buffer[m_length++] = c;
+        if (m_length < m_capacity)
+            m_out[m_length++] = c;
+    }
+    void putAll(const uint8_t* bytes, size_t size)
+    {
+        // A loop: the pieces are a few bytes long, too short for a block copy to pay.
+        const size_t n = std::min(size, m_capacity - m_length);
+        for (size_t i = 0; i < n; ++i)
+            m_out[m_length + i] = static_cast<char>(bytes[i]);
+        m_length += n;
     }
 
-    char m_buffer[256] = {};
+    char* m_out;
+    size_t m_capacity;
     size_t m_length = 0;
 };
 
@@ -301,9 +312,10 @@ size_t nameLength(const FoundElements& found)
     return static_cast<size_t>(zero - found.ssid.data);
 }
 
-void composeSummary(const FoundElements& found, SummaryText& summary)
+// `length`: the name's length (nameLength); `rates`: how many rates the two rate elements hold
+// together.
+void composeSummary(const FoundElements& found, size_t length, uint32_t rates, SummaryText& summary)
 {
-    const size_t length = nameLength(found);
     if (!found.hasSsid) {
         summary.append("no SSID");
     } else if (length == 0) {
@@ -315,11 +327,6 @@ void composeSummary(const FoundElements& found, SummaryText& summary)
     }
 
     if (found.hasSupportedRates || found.hasExtendedRates) {
-        uint32_t rates = 0;
-        if (found.hasSupportedRates)
-            rates += countRates(found.supportedRates);
-        if (found.hasExtendedRates)
-            rates += countRates(found.extendedRates);
         summary.append(", ");
         summary.appendNumber(rates);
         summary.append(rates == 1 ? " rate" : " rates");
@@ -446,27 +453,31 @@ int32_t parseInfoElements(const uint8_t* bssRecord, char* name, uint32_t nameSiz
                                                                    static_cast<size_t>(lengthBytes[3]) << 24};
     const FoundElements found = walkElements(area);
 
+    const size_t length = nameLength(found);
     if (nameSize > 0) {
-        const size_t n = std::min<size_t>(nameLength(found), nameSize - 1);
+        const size_t n = std::min<size_t>(length, nameSize - 1);
         if (n > 0)
             std::memcpy(name, found.ssid.data, n);
         name[n] = '\0';
     }
 
-    SummaryText summary;
-    composeSummary(found, summary);
-    summary.copyTo(text, textSize);
-
     *flag6 = found.wmm ? 1 : 0;
     *flag7 = found.wpa ? 1 : 0;
     *flag8 = found.rsn ? 1 : 0;
 
+    uint32_t rates = 0;
     *countA = 0;
     if (found.hasSupportedRates)
-        writeRates(found.supportedRates, ratesA, capacityA, countA);
+        rates += writeRates(found.supportedRates, ratesA, capacityA, countA);
     *countB = 0;
     if (found.hasExtendedRates)
-        writeRates(found.extendedRates, ratesB, capacityB, countB);
+        rates += writeRates(found.extendedRates, ratesB, capacityB, countB);
+
+    if (textSize > 0) {
+        SummaryText summary(text, textSize);
+        composeSummary(found, length, rates, summary);
+        summary.finish();
+    }
 
     std::memset(country, 0, 4);
     *countryChar = 0;

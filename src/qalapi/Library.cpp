@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace qalsim {
 
@@ -185,10 +186,16 @@ void Library::tickerLoop()
             continue;
         }
         m_simulator->advanceTo(m_clock.now());
+        // Sleep until a scan result or a timed event is due, or for good while none is: whatever
+        // makes one due (a scan asked for, a scenario loaded, the clock changed) wakes this
+        // thread at once.
+        const uint64_t due = m_simulator->nextReportDue();
+        if (due == std::numeric_limits<uint64_t>::max()) {
+            m_tickerWake.wait(lock);
+            continue;
+        }
         const uint64_t now = m_clock.now();
-        const uint64_t due = m_simulator->nextDue();
-        const uint64_t waitMs = std::clamp<uint64_t>(due > now ? due - now : 1, 1, 200);
-        m_tickerWake.wait_for(lock, std::chrono::milliseconds(waitMs));
+        m_tickerWake.wait_for(lock, std::chrono::milliseconds(due > now ? due - now : 1));
     }
 }
 

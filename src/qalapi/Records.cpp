@@ -18,6 +18,11 @@ void appendEvent(std::vector<uint8_t>& buffer, uint32_t type, const uint8_t* pay
         std::memcpy(buffer.data() + at + QAL_EVENT_HEADER_SIZE, payload, length);
 }
 
+size_t scanEntrySize(const LiveAccessPoint& ap, bool directed)
+{
+    return QAL_EVENT_HEADER_SIZE + QAL_BSS_OFF_IES + (directed ? ap.probe : ap.beacon).size();
+}
+
 void appendScanEntry(std::vector<uint8_t>& buffer, const LiveAccessPoint& ap, bool directed, uint64_t nowMs)
 {
     const std::vector<uint8_t>& elements = directed ? ap.probe : ap.beacon;

@@ -21,6 +21,8 @@ void appendEvent(std::vector<uint8_t>& buffer, uint32_t type, const uint8_t* pay
 // Appends a type-3001 record for one access point, as the scan at nowMs saw it. directed: the
 // scan asked for the access point's name, so a hidden one answers with its name.
 void appendScanEntry(std::vector<uint8_t>& buffer, const LiveAccessPoint& ap, bool directed, uint64_t nowMs);
+// How many bytes appendScanEntry appends for the access point.
+size_t scanEntrySize(const LiveAccessPoint& ap, bool directed);
 
 RadioRecord radio(bool switchOn, bool settingOn);
 

@@ -49,6 +49,9 @@ void Simulator::load(const Scenario& scenario, uint64_t nowMs)
     const bool wasOn = radioOn();
     m_scenario = scenario;
     m_environment.reset(scenario.accessPoints, scenario.seed);
+    // The access points live on in the environment, where events change them; a second copy here
+    // would only double what a big scenario takes.
+    std::vector<AccessPointInfo>().swap(m_scenario.accessPoints);
     m_eventBase = nowMs;
     m_nextEvent = 0;
     m_trafficState = scenario.seed;
@@ -72,7 +75,12 @@ void Simulator::load(const Scenario& scenario, uint64_t nowMs)
 
 uint64_t Simulator::nextDue() const
 {
-    uint64_t due = m_nextTick;
+    return std::min(m_nextTick, nextReportDue());
+}
+
+uint64_t Simulator::nextReportDue() const
+{
+    uint64_t due = std::numeric_limits<uint64_t>::max();
     if (m_nextEvent < m_scenario.events.size())
         due = std::min(due, m_eventBase + m_scenario.events[m_nextEvent].atMs);
     for (const PendingScan& s : m_scans)
@@ -256,14 +264,20 @@ void Simulator::finishScan(const PendingScan& scan)
     std::vector<uint8_t> buffer;
     if (available() && scan.generation == m_generation && radioOn()) {
         const bool directed = !scan.name.empty();
+        const auto seen = [&](const LiveAccessPoint& ap) {
+            return onAdapterChannel(ap.info.channel) && (!directed || ap.info.ssid == scan.name) &&
+                   (scan.bssid.isBroadcast() || ap.info.bssid == scan.bssid);
+        };
+        // The buffer is made at its size: a big scan's buffer would otherwise double its way there.
+        size_t size = 0;
         for (const LiveAccessPoint& ap : m_environment.accessPoints()) {
-            if (!onAdapterChannel(ap.info.channel))
-                continue;
-            if (directed && ap.info.ssid != scan.name)
-                continue;
-            if (!scan.bssid.isBroadcast() && !(ap.info.bssid == scan.bssid))
-                continue;
-            records::appendScanEntry(buffer, ap, directed, m_now);
+            if (seen(ap))
+                size += records::scanEntrySize(ap, directed);
+        }
+        buffer.reserve(size);
+        for (const LiveAccessPoint& ap : m_environment.accessPoints()) {
+            if (seen(ap))
+                records::appendScanEntry(buffer, ap, directed, m_now);
         }
     }
     if (buffer.empty())

@@ -51,7 +51,12 @@ public:
     uint64_t now() const { return m_now; }
     // When the next thing is due (a scan, a timed event, the next tick).
     uint64_t nextDue() const;
+    // When the next thing is due that the program hears of without asking: a scan's result or a
+    // timed event; UINT64_MAX while none is. The ticks between change only what calls read, and
+    // every call catches up first, so no thread needs to wake for them.
+    uint64_t nextReportDue() const;
 
+    // The scenario as loaded, but for its access points: those are the environment's.
     const Scenario& scenario() const { return m_scenario; }
     const AdapterInfo& adapter() const { return m_scenario.adapter; }
 

@@ -5,6 +5,7 @@
 
 #include "app/QalapiError.h"
 #include "networks/BssEntry.h"
+#include "networks/BssEntryTexts.h"
 #include "platform/Exceptions.h"
 
 #include "qalapi_sim.h"
@@ -227,6 +228,29 @@ TEST_F(BssEntryTest, IncompleteElementsStillGiveAnEntry)
     EXPECT_EQ(entry.ratesTextA(), "1.0, 2.0, 5.5, 11.0");
 }
 
+TEST_F(BssEntryTest, EntriesDecodedWithSharedTextsAreTheSameAsAlone)
+{
+    // Every text the module holds, in turns: privacy, both parser classes, both features, power.
+    CBssEntryTexts shared;
+    for (int i = 0; i < 6; ++i) {
+        ApFields apFields;
+        apFields.capability =
+            static_cast<std::uint16_t>(0x0001 | (i % 2 ? 0x0010 : 0) | (i % 3 ? 0x0200 : 0));
+        apFields.wpa = i == 2;
+        apFields.rsn = i == 3;
+        apFields.wmm = i % 2 == 0;
+        apFields.triplets = {{1, static_cast<std::uint8_t>(i + 1), 20},
+                             {36, 2, static_cast<std::int8_t>(14 + i)}};
+        const std::vector<std::uint8_t> record = BuildBssRecord(apFields);
+        const CBssEntry alone(record.data());
+        const CBssEntry withShared(record.data(), shared);
+        EXPECT_EQ(withShared.securityText(), alone.securityText()) << i;
+        EXPECT_EQ(withShared.featureText(), alone.featureText()) << i;
+        EXPECT_EQ(withShared.channelPowerText(), alone.channelPowerText()) << i;
+        EXPECT_FALSE(alone.channelPowerText().empty());
+    }
+}
+
 TEST_F(BssEntryTest, AParserFailureRaisesTheLibraryStatus)
 {
     const std::int32_t failure = eQALAPI_STATUS_INVALID_PARM;
@@ -257,18 +281,29 @@ TEST(BssEntryTexts, MissingTextsStopTheEntryExceptTheThirdSecurityClass)
         {"feature bit (3065 empty)", [](ApFields& s) { s.capability = 0x0201; }, true},
         {"power unit (3066 missing)", [](ApFields&) {}, true},
     };
+    const auto raisesResourceException = [](const std::function<void()>& decode) {
+        try {
+            decode();
+        } catch (CException* e) {
+            const bool resource = e->IsKindOf(RUNTIME_CLASS(CResourceException));
+            e->Delete();
+            return resource;
+        }
+        return false;
+    };
+    // Alone, and twice through one set of texts shared by a whole scan: a text found missing
+    // once stays missing for every later entry that needs it.
+    CBssEntryTexts shared;
     for (const Case& c : cases) {
         ApFields apFields;
         c.change(apFields);
         const std::vector<std::uint8_t> record = BuildBssRecord(apFields);
-        bool raised = false;
-        try {
-            const CBssEntry entry(record.data());
-        } catch (CException* e) {
-            raised = e->IsKindOf(RUNTIME_CLASS(CResourceException));
-            e->Delete();
+        EXPECT_EQ(raisesResourceException([&] { const CBssEntry entry(record.data()); }), c.raises) << c.what;
+        for (int time = 0; time < 2; ++time) {
+            EXPECT_EQ(raisesResourceException([&] { const CBssEntry entry(record.data(), shared); }),
+                      c.raises)
+                << c.what << ", shared texts, time " << time;
         }
-        EXPECT_EQ(raised, c.raises) << c.what;
     }
 
     ApFields third;

@@ -117,6 +117,29 @@ TEST_F(ListPictures, RemovingPicturesMovesTheOverlaysAlong)
     EXPECT_EQ(m_list.GetImageCount(), 0);
 }
 
+// The list view asks for its pictures on every paint; what it gets follows every change of the
+// list: a replaced picture, a moved overlay, a removal that shifts the pictures.
+TEST_F(ListPictures, ShownIconsFollowChangesOfTheList)
+{
+    const auto shown = [&](int index, int overlay = 0) {
+        return imageListIcon(m_list, index, overlay)
+            .pixmap(16, 16)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    EXPECT_EQ(shown(2).pixel(5, 5), kBlue | 0xFF000000u);
+    EXPECT_EQ(shown(0, 1).pixel(12, 12), qRgb(0, 200, 0));
+
+    ASSERT_EQ(m_list.Replace(2, m_badge), 2);
+    EXPECT_EQ(shown(2), shown(1)) << "the replaced picture";
+    ASSERT_TRUE(m_list.SetOverlayImage(3, 1));
+    EXPECT_EQ(shown(0, 1).pixel(8, 0), kGreen | 0xFF000000u) << "overlay 1 is the cross now";
+    ASSERT_TRUE(m_list.Remove(0));
+    EXPECT_EQ(shown(0), shown(0)) << "asked twice, the same";
+    EXPECT_EQ(shown(2).pixel(8, 0), kGreen | 0xFF000000u) << "the cross moved from 3 to 2";
+    EXPECT_TRUE(imageListIcon(m_list, 3).isNull());
+}
+
 TEST_F(ListPictures, BadArgumentsAreRefused)
 {
     SetLastError(0);

@@ -327,6 +327,49 @@ TEST_F(MessageQueueTest, ASenderWaitingOnAWindowThatDiesGetsZero)
     EXPECT_TRUE(g_received.empty());
 }
 
+// A window of another thread (a library thread's message-only window, say): this thread's sends
+// run on the owner, and this thread may not change it.
+TEST_F(MessageQueueTest, AnotherThreadsWindowIsReachedOnlyThroughItsOwner)
+{
+    std::atomic<HWND> foreign{nullptr};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> gone{false};
+    std::thread owner([&] {
+        HWND own =
+            CreateWindowEx(0, "QueueTestWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        foreign = own;
+        while (!stop) {
+            AfxPumpMessages();
+            std::this_thread::yield();
+        }
+        DestroyWindow(own);
+        gone = true;
+    });
+    while (!foreign)
+        std::this_thread::yield();
+
+    EXPECT_EQ(SendMessage(foreign, WM_PROBE, 4, 0), 8);
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(g_received[0].thread, owner.get_id());
+    SetLastError(0);
+    EXPECT_FALSE(DestroyWindow(foreign));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(IsWindow(foreign));
+
+    // Once its owner has destroyed it, the handle is dead here too, whatever this thread makes.
+    stop = true;
+    owner.join();
+    ASSERT_TRUE(gone);
+    EXPECT_FALSE(IsWindow(foreign));
+    HWND mine =
+        CreateWindowEx(0, "QueueTestWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(mine, foreign.load());
+    EXPECT_EQ(SendMessage(foreign, WM_PROBE, 4, 0), 0);
+    EXPECT_EQ(SendMessage(mine, WM_PROBE, 4, 0), 8);
+    EXPECT_EQ(g_received.size(), 2u);
+    DestroyWindow(mine);
+}
+
 // Each thread waits in SendMessage for the other, and one of them must answer the other's message
 // while it waits: neither delivers its queue otherwise before its own send returns.
 TEST_F(MessageQueueTest, TwoThreadsSendingToEachOthersWindowsAtOnceBothGetTheirAnswers)

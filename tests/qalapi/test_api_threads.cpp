@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <future>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -23,6 +26,21 @@ protected:
         ASSERT_EQ(qalOpenAdapter(0, &m_adapter), eQALAPI_STATUS_SUCCESS);
     }
     void TearDown() override { qalSimReset(); }
+
+    // A monitor that hears scan results, on a scenario of one access point whose scans take 5 ms.
+    uint32_t openQuickScans(Recorder& recorder)
+    {
+        uint32_t monitor = 0;
+        EXPECT_EQ(qalOpenMonitorCallback(m_adapter, &Recorder::monitor, &recorder, &monitor),
+                  eQALAPI_STATUS_SUCCESS);
+        const uint32_t codes[] = {QAL_NOTIFY_SCAN};
+        EXPECT_EQ(qalRegisterMonitorNotification(monitor, codes, 1), eQALAPI_STATUS_SUCCESS);
+        EXPECT_EQ(qalSimLoadScenarioText(R"({"adapter": {"scanDelayMs": 5}, "accessPoints": [
+                     {"bssid": "02:00:00:00:00:01", "ssid": "Quick", "channel": 1}]})",
+                                         nullptr, 0),
+                  eQALAPI_STATUS_SUCCESS);
+        return monitor;
+    }
 
     uint32_t m_adapter = 0;
 };
@@ -197,15 +215,7 @@ TEST_F(QalThreads, ACallbackMayCloseItsOwnHandle)
 TEST_F(QalThreads, ScansAnswerInRealTimeOnTheirOwn)
 {
     Recorder events;
-    uint32_t monitor = 0;
-    ASSERT_EQ(qalOpenMonitorCallback(m_adapter, &Recorder::monitor, &events, &monitor),
-              eQALAPI_STATUS_SUCCESS);
-    const uint32_t codes[] = {QAL_NOTIFY_SCAN};
-    ASSERT_EQ(qalRegisterMonitorNotification(monitor, codes, 1), eQALAPI_STATUS_SUCCESS);
-    ASSERT_EQ(qalSimLoadScenarioText(R"({"adapter": {"scanDelayMs": 5}, "accessPoints": [
-                 {"bssid": "02:00:00:00:00:01", "ssid": "Quick", "channel": 1}]})",
-                                     nullptr, 0),
-              eQALAPI_STATUS_SUCCESS);
+    const uint32_t monitor = openQuickScans(events);
     ASSERT_EQ(qalSimSetClock(QALSIM_CLOCK_REAL), eQALAPI_STATUS_SUCCESS);
     ASSERT_EQ(qaltest::scan(monitor), eQALAPI_STATUS_SUCCESS);
     events.waitFor(1); // no advance, no delivery call: the library's own threads do it
@@ -213,6 +223,50 @@ TEST_F(QalThreads, ScansAnswerInRealTimeOnTheirOwn)
     ASSERT_EQ(deliveries.size(), 1u);
     EXPECT_EQ(deliveries[0].events().at(0).type, QAL_EVENT_SCAN_ENTRY);
     EXPECT_NE(deliveries[0].thread, std::this_thread::get_id());
+}
+
+// With the real clock and nothing due, the library's threads sleep; what comes in then is
+// answered on its own: a scan asked for, and a scenario loaded by a qalsim command whose timed
+// event falls due soon after. (Bounded waits: a thread that slept through would fail the test.)
+TEST_F(QalThreads, AnIdleLibraryWakesForWhatComesIn)
+{
+    const auto arrives = [](Recorder& recorder, uint32_t type) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            for (uint32_t seen : recorder.types()) {
+                if (seen == type)
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    Recorder scans;
+    const uint32_t monitor = openQuickScans(scans);
+    Recorder devices;
+    uint32_t deviceMonitor = 0;
+    ASSERT_EQ(qalOpenDeviceMonitorCallback(0, &Recorder::device, &devices, &deviceMonitor),
+              eQALAPI_STATUS_SUCCESS);
+    ASSERT_EQ(qalSimSetClock(QALSIM_CLOCK_REAL), eQALAPI_STATUS_SUCCESS);
+    ASSERT_TRUE(arrives(devices, QAL_DEVICE_ARRIVAL)) << "the state at opening";
+
+    ASSERT_EQ(qaltest::scan(monitor), eQALAPI_STATUS_SUCCESS);
+    EXPECT_TRUE(arrives(scans, QAL_EVENT_SCAN_ENTRY));
+
+    const std::string path = ::testing::TempDir() + "idle_wakes_scenario.json";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(R"({"accessPoints": [{"bssid": "02:00:00:00:00:01", "ssid": "Quick", "channel": 1}],
+                      "events": [{"at": 20, "action": "unplug"}]})",
+                   file);
+        std::fclose(file);
+    }
+    char reply[256] = {};
+    ASSERT_EQ(qalSimExecute(("load " + path).c_str(), reply, sizeof reply), eQALAPI_STATUS_SUCCESS) << reply;
+    EXPECT_TRUE(arrives(devices, QAL_DEVICE_REMOVAL));
+    qalCloseDeviceMonitorCallback(deviceMonitor);
+    std::remove(path.c_str());
 }
 
 } // namespace
