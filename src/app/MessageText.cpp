@@ -80,20 +80,20 @@ std::string FormatText(std::string_view format, std::initializer_list<CTextArg> 
         const char conversion = format[end];
         // The checked conversion without the caller's length modifiers: the value's own type is
         // what snprintf receives.
-        const std::string spec = std::string(format.substr(i, lengthStart - i));
+        const std::string prefix = std::string(format.substr(i, lengthStart - i));
         const std::string_view original = format.substr(i, end + 1 - i);
         i = end + 1;
         const bool haveArg = next != args.end();
         if (isOneOf(conversion, "diuxXc") && haveArg && next->kind() == CTextArg::Kind::Number) {
             const char* length = conversion == 'c' ? "" : "ll";
-            out += formatOne(spec + length + conversion,
+            out += formatOne(prefix + length + conversion,
                              conversion == 'c' ? static_cast<int>(next->number()) : next->number());
             ++next;
         } else if (conversion == 's' && haveArg && next->kind() == CTextArg::Kind::Text) {
-            out += formatOne(spec + "s", std::string(next->text()).c_str());
+            out += formatOne(prefix + "s", std::string(next->text()).c_str());
             ++next;
         } else if (isOneOf(conversion, "feEgG") && haveArg && next->kind() == CTextArg::Kind::Real) {
-            out += formatOne(spec + conversion, next->real());
+            out += formatOne(prefix + conversion, next->real());
             ++next;
         } else {
             out.append(original);

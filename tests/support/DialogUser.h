@@ -6,6 +6,8 @@
 #include "LoopStep.h"
 
 #include "platform/Controls.h"
+#include "platform/HeaderApi.h"
+#include "platform/ListViewApi.h"
 #include "platform/MessageQueue.h"
 #include "platform/TestInput.h"
 #include "platform/Window.h"
@@ -155,6 +157,29 @@ inline bool FocusedWithTextSelected(HWND dialog, int id)
         characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
     }
     return GetFocus() == field && start == 0 && end == characters;
+}
+
+// Every row of a list view, cell by cell.
+inline std::vector<std::vector<std::string>> rowsOf(HWND list)
+{
+    const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
+    const int columns = static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0));
+    const int count = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 0; row < count; ++row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < columns; ++column) {
+            char text[256] = {};
+            LVITEM item{};
+            item.iSubItem = column;
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+            cells.emplace_back(text);
+        }
+        rows.push_back(std::move(cells));
+    }
+    return rows;
 }
 
 } // namespace test_support::dialog_user

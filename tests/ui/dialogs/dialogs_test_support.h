@@ -5,6 +5,7 @@
 // looks into a dialog's controls.
 
 #include "BssRecordBuilder.h"
+#include "DialogUser.h"
 #include "LoopStep.h"
 #include "kivdlg_test_fixture.h"
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace dialogs_test {
+
+using test_support::dialog_user::rowsOf;
 
 using testing_bss::ApFields;
 
@@ -46,29 +49,6 @@ inline CSsid network(const std::vector<ApFields>& accessPoints)
         result.AddOrUpdate(entry(fields));
     }
     return result;
-}
-
-// Every row of a list view, cell by cell.
-inline std::vector<std::vector<std::string>> rowsOf(HWND list)
-{
-    const HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
-    const int columns = static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0));
-    const int count = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
-    std::vector<std::vector<std::string>> rows;
-    for (int row = 0; row < count; ++row) {
-        std::vector<std::string> cells;
-        for (int column = 0; column < columns; ++column) {
-            char text[256] = {};
-            LVITEM item{};
-            item.iSubItem = column;
-            item.pszText = text;
-            item.cchTextMax = sizeof text;
-            SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-            cells.emplace_back(text);
-        }
-        rows.push_back(std::move(cells));
-    }
-    return rows;
 }
 
 inline HWND headerOf(HWND list)

@@ -406,16 +406,8 @@ TEST_F(CommandTest, PropertiesListEveryAccessPointOfTheSelectedNetworksInListOrd
     select(CKivDlg::kNetworkList, {0, 1});
     std::vector<std::string> shown;
     m_steps.inNextDialog(main(), [&shown](HWND properties) {
-        HWND rowsList = Item(properties, kPropertiesList);
-        const int count = static_cast<int>(SendMessage(rowsList, LVM_GETITEMCOUNT, 0, 0));
-        for (int row = 0; row < count; ++row) {
-            char buffer[32] = {};
-            LVITEM item{};
-            item.iItem = row;
-            item.pszText = buffer;
-            item.cchTextMax = sizeof buffer;
-            SendMessage(rowsList, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-            shown.emplace_back(buffer);
+        for (const std::vector<std::string>& row : rowsOf(Item(properties, kPropertiesList))) {
+            shown.push_back(row.at(0));
         }
         Click(properties, IDOK);
     });
