@@ -92,7 +92,8 @@ public:
         const Clock::time_point start = Clock::now();
         const std::unique_ptr<CObject> object(reinterpret_cast<CObject*>(wParam));
         if (const auto* scan = DYNAMIC_DOWNCAST(CScanNfy, object.get())) {
-            const std::vector<CBssEntry> entries = scan->m_entries;
+            // In place, as the main window's handler reads them.
+            const std::vector<CBssEntry>& entries = scan->m_entries;
             std::unique_ptr<CKivListCtrl::CSortDeferral> deferral;
             if (m_sortOnce) {
                 deferral = std::make_unique<CKivListCtrl::CSortDeferral>(m_networks.GetListCtrl());

@@ -47,22 +47,23 @@ void appendNumber(std::string& text, int value)
 {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    text.append(digits, end);
+    text.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // Each rate is a count of 500 kbit/s units, shown in Mbit/s with one decimal ("%.1f" of half the
 // count): the half is exact, so the decimal is 0 or 5 and no floating-point formatting is needed.
 std::string composeRates(const std::uint32_t* rates, std::uint32_t count)
 {
+    count = std::min(count, kMaxRates);
     std::string text;
-    for (std::uint32_t i = 0; i < std::min(count, kMaxRates); ++i) {
+    // "127.5, " is the longest a rate can take.
+    text.reserve(7 * count);
+    for (std::uint32_t i = 0; i < count; ++i) {
         if (i != 0) {
-            text += ", ";
+            text.append(", ", 2);
         }
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, rates[i] / 2).ptr;
-        text.append(digits, end);
-        text += (rates[i] & 1) != 0 ? ".5" : ".0";
+        appendNumber(text, static_cast<int>(rates[i] / 2));
+        text.append((rates[i] & 1) != 0 ? ".5" : ".0", 2);
     }
     return text;
 }
@@ -75,7 +76,9 @@ struct ChannelPower
 
 std::string composeChannelPower(const std::uint8_t* triplets, std::uint32_t count, CBssEntryTexts& texts)
 {
-    std::vector<ChannelPower> pairs;
+    // A scan decodes thousands of entries on one thread: the pairs reuse one buffer.
+    thread_local std::vector<ChannelPower> pairs;
+    pairs.clear();
     for (std::uint32_t t = 0; t < std::min(count, kMaxTriplets); ++t) {
         const std::uint8_t first = triplets[3 * t];
         const std::uint8_t number = triplets[3 * t + 1];
@@ -91,8 +94,10 @@ std::string composeChannelPower(const std::uint8_t* triplets, std::uint32_t coun
         return a.power != b.power ? a.power < b.power : a.channel < b.channel;
     });
 
-    const std::string& unit = texts.Required(IDS_POWER_UNIT);
+    const std::string& unit = texts.Required(IDS_POWER_UNIT).str();
     std::string text;
+    // "255, " per channel; a group's close is rarely needed more than a few times.
+    text.reserve(5 * pairs.size() + 4 * (unit.size() + 8));
     const auto closeGroup = [&](int power) {
         text += '(';
         appendNumber(text, power);
@@ -144,14 +149,14 @@ bool CBssEntry::IsWholeRecord(const std::uint8_t* payload, std::size_t length)
 }
 
 CBssEntry::CBssEntry(const std::uint8_t* record)
-    : m_record(QALAPI_BSS_RECORD::FromBytes(record)), m_bssidText(MacToText(m_record.Bssid))
+    : m_record(QALAPI_BSS_RECORD::FromBytes(record)), m_bssidText(CSharedText(MacToText(m_record.Bssid)))
 {
     CBssEntryTexts texts;
     Decode(record, texts);
 }
 
 CBssEntry::CBssEntry(const std::uint8_t* record, CBssEntryTexts& texts)
-    : m_record(QALAPI_BSS_RECORD::FromBytes(record)), m_bssidText(MacToText(m_record.Bssid))
+    : m_record(QALAPI_BSS_RECORD::FromBytes(record)), m_bssidText(CSharedText(MacToText(m_record.Bssid)))
 {
     Decode(record, texts);
 }
@@ -182,13 +187,13 @@ void CBssEntry::Decode(const std::uint8_t* record, CBssEntryTexts& texts)
         throw vekutils::qalapi_error(status);
     }
 
-    m_ssid = fieldText(name, sizeof name);
-    m_infoText = fieldText(info, sizeof info);
+    m_ssid = CSharedText(fieldText(name, sizeof name));
+    m_infoText = CSharedText(fieldText(info, sizeof info));
     if (const auto character = static_cast<char>(countryChar & 0xFF); character != 0) {
-        m_countryChar.assign(1, character);
+        m_countryChar = texts.Share(std::string(1, character));
     }
     if (country[0] != 0) {
-        m_countryCode = fieldText(country, 2);
+        m_countryCode = texts.Share(fieldText(country, 2));
     }
     m_level = LevelFromSignal(m_record.Signal);
 
@@ -203,17 +208,17 @@ void CBssEntry::Decode(const std::uint8_t* record, CBssEntryTexts& texts)
         m_securityText = texts.Required(IDS_SECURITY_PRIVACY);
     }
 
-    if (featureFlag != 0) {
+    const bool capabilityFeature = (m_record.Capability & BSS_CAPABILITY_FEATURE) != 0;
+    if (featureFlag != 0 && capabilityFeature) {
+        m_featureText = texts.Share(texts.Required(IDS_FEATURE_FLAG).str() + ", " +
+                                    texts.Required(IDS_FEATURE_CAPABILITY).str());
+    } else if (featureFlag != 0) {
         m_featureText = texts.Required(IDS_FEATURE_FLAG);
-    }
-    if ((m_record.Capability & BSS_CAPABILITY_FEATURE) != 0) {
-        if (!m_featureText.empty()) {
-            m_featureText += ", ";
-        }
-        m_featureText += texts.Required(IDS_FEATURE_CAPABILITY);
+    } else if (capabilityFeature) {
+        m_featureText = texts.Required(IDS_FEATURE_CAPABILITY);
     }
 
-    m_ratesTextA = composeRates(ratesA, countA);
-    m_ratesTextB = composeRates(ratesB, countB);
-    m_channelPowerText = composeChannelPower(triplets, tripletCount, texts);
+    m_ratesTextA = texts.Share(composeRates(ratesA, countA));
+    m_ratesTextB = texts.Share(composeRates(ratesB, countB));
+    m_channelPowerText = texts.Share(composeChannelPower(triplets, tripletCount, texts));
 }

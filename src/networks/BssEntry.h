@@ -1,6 +1,7 @@
 #pragma once
 // One access point (an infrastructure BSS or an ad hoc cell) as one scan saw it.
 
+#include "networks/SharedText.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>
@@ -43,7 +44,9 @@ constexpr std::uint16_t BSS_CAPABILITY_PRIVACY = 0x0010; // the network is encry
 constexpr std::uint16_t BSS_CAPABILITY_FEATURE = 0x0200; // shown as the second feature text
 
 // A plain value: built once from a library record on the monitor callback's thread, then only
-// copied and read. Every text is ready to show.
+// copied and read. Every text is ready to show. The texts are shared texts, so that the many
+// copies a scan's entries go through (the notification's clone, the networks, the profiles) cost
+// no allocation, and equal texts of one scan's entries keep one buffer.
 class CBssEntry
 {
 public:
@@ -70,46 +73,46 @@ public:
 
     const QALAPI_BSS_RECORD& record() const { return m_record; }
     // The parser's short summary of the elements; shown nowhere.
-    const std::string& infoText() const { return m_infoText; }
+    const std::string& infoText() const { return m_infoText.str(); }
     // The extended rates, as "54.0, 48.0" in Mbit/s; empty when there are none.
-    const std::string& ratesTextB() const { return m_ratesTextB; }
+    const std::string& ratesTextB() const { return m_ratesTextB.str(); }
     // MacToText of the BSSID.
-    const std::string& bssidText() const { return m_bssidText; }
+    const std::string& bssidText() const { return m_bssidText.str(); }
     // The channels of the country element grouped by their maximum transmit power, lowest
     // power first: "36, 37 (17 dBm), 1, 2, 3(20 dBm)"; empty without channel triplets.
-    const std::string& channelPowerText() const { return m_channelPowerText; }
+    const std::string& channelPowerText() const { return m_channelPowerText.str(); }
     // The two letters of the country element; empty without one.
-    const std::string& countryCode() const { return m_countryCode; }
+    const std::string& countryCode() const { return m_countryCode.str(); }
     // 0 open, 1 privacy bit only (text 3037), 2 second parser flag (text 3054), 3 third parser
     // flag (text 3053).
     int security() const { return m_security; }
     // The environment character of the country element, or empty.
-    const std::string& countryChar() const { return m_countryChar; }
+    const std::string& countryChar() const { return m_countryChar.str(); }
     // LevelFromSignal of the signal, 1 to 5.
     int level() const { return m_level; }
     // Text 3064, text 3065, both joined by ", ", or empty.
-    const std::string& featureText() const { return m_featureText; }
-    const std::string& securityText() const { return m_securityText; }
+    const std::string& featureText() const { return m_featureText.str(); }
+    const std::string& securityText() const { return m_securityText.str(); }
     // The supported rates, as "1.0, 5.5, 54.0" in Mbit/s; empty when there are none.
-    const std::string& ratesTextA() const { return m_ratesTextA; }
+    const std::string& ratesTextA() const { return m_ratesTextA.str(); }
     // The network name as the parser gives it (at most 32 bytes); empty for a hidden network.
-    const std::string& ssid() const { return m_ssid; }
+    const std::string& ssid() const { return m_ssid.str(); }
 
 private:
     // The parser's outputs and the texts made of them (construction after the fixed fields).
     void Decode(const std::uint8_t* record, CBssEntryTexts& texts);
 
     QALAPI_BSS_RECORD m_record;
-    std::string m_infoText;
-    std::string m_ratesTextB;
-    std::string m_bssidText;
-    std::string m_channelPowerText;
-    std::string m_countryCode;
+    CSharedText m_infoText;
+    CSharedText m_ratesTextB;
+    CSharedText m_bssidText;
+    CSharedText m_channelPowerText;
+    CSharedText m_countryCode;
     std::int32_t m_security = 0;
-    std::string m_countryChar;
+    CSharedText m_countryChar;
     std::int32_t m_level = 0;
-    std::string m_featureText;
-    std::string m_securityText;
-    std::string m_ratesTextA;
-    std::string m_ssid;
+    CSharedText m_featureText;
+    CSharedText m_securityText;
+    CSharedText m_ratesTextA;
+    CSharedText m_ssid;
 };

@@ -3,7 +3,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Resources.h"
 
-const std::optional<std::string>& CBssEntryTexts::Find(UINT id)
+const std::optional<CSharedText>& CBssEntryTexts::Find(UINT id)
 {
     // A handful of texts: a short walk beats a map.
     for (const auto& [known, text] : m_texts) {
@@ -11,20 +11,40 @@ const std::optional<std::string>& CBssEntryTexts::Find(UINT id)
             return text;
         }
     }
-    return m_texts.emplace_back(id, LoadStringText(AfxGetResourceHandle(), id)).second;
+    std::optional<std::string> loaded = LoadStringText(AfxGetResourceHandle(), id);
+    std::optional<CSharedText> text;
+    if (loaded) {
+        text.emplace(std::move(*loaded));
+    }
+    return m_texts.emplace_back(id, std::move(text)).second;
 }
 
-const std::string& CBssEntryTexts::Required(UINT id)
+const CSharedText& CBssEntryTexts::Required(UINT id)
 {
-    const std::optional<std::string>& text = Find(id);
+    const std::optional<CSharedText>& text = Find(id);
     if (!text || text->empty()) {
         AfxThrowResourceException();
     }
     return *text;
 }
 
-const std::string& CBssEntryTexts::Optional(UINT id)
+const CSharedText& CBssEntryTexts::Optional(UINT id)
 {
-    const std::optional<std::string>& text = Find(id);
+    const std::optional<CSharedText>& text = Find(id);
     return text ? *text : m_empty;
+}
+
+CSharedText CBssEntryTexts::Share(std::string text)
+{
+    if (text.empty()) {
+        return {};
+    }
+    if (const auto found = m_shared.find(text); found != m_shared.end()) {
+        return found->second;
+    }
+    CSharedText shared(std::move(text));
+    if (m_shared.size() < kMaxShared) {
+        m_shared.emplace(shared.str(), shared);
+    }
+    return shared;
 }

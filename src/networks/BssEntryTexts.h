@@ -1,11 +1,16 @@
 #pragma once
-// The resource texts that decoding access points needs, loaded once for many entries.
+// The resource texts that decoding access points needs, loaded once for many entries, and the
+// texts that many entries of one scan have in common, kept once.
 
+#include "networks/SharedText.h"
 #include "platform/WinTypes.h"
 
+#include <cstddef>
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 // Looks the texts up in the resource module that is current when a text is first needed and keeps
@@ -22,13 +27,24 @@ public:
     // A text the entry cannot do without: raises the toolkit's resource exception (a
     // CResourceException* the catcher must Delete) when it is missing or empty, every time it is
     // asked for.
-    const std::string& Required(UINT id);
+    const CSharedText& Required(UINT id);
     // A text that may be missing: empty then.
-    const std::string& Optional(UINT id);
+    const CSharedText& Optional(UINT id);
+
+    // `text` as a shared text, the same buffer as an equal text shared before through this
+    // object. Meant for the composed texts that repeat from one access point to the next (the
+    // rates of a kind of radio, a country's channels); the first kMaxShared distinct texts are
+    // kept, later ones are made on their own, so that a scan of odd texts cannot grow it without
+    // bound.
+    CSharedText Share(std::string text);
+
+    static constexpr std::size_t kMaxShared = 256;
 
 private:
-    const std::optional<std::string>& Find(UINT id);
+    const std::optional<CSharedText>& Find(UINT id);
 
-    std::deque<std::pair<UINT, std::optional<std::string>>> m_texts; // keeps references valid as it grows
-    std::string m_empty;
+    std::deque<std::pair<UINT, std::optional<CSharedText>>> m_texts; // keeps references valid as it grows
+    // Keyed by the text of the value, which the value keeps alive.
+    std::unordered_map<std::string_view, CSharedText> m_shared;
+    CSharedText m_empty;
 };

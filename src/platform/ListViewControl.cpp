@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -21,9 +23,14 @@ int intOf(WPARAM w)
     return static_cast<int>(static_cast<std::intptr_t>(w));
 }
 
+std::string_view textViewOf(const char* text)
+{
+    return text && text != LPSTR_TEXTCALLBACK ? std::string_view(text) : std::string_view();
+}
+
 std::string textOf(const char* text)
 {
-    return text && text != LPSTR_TEXTCALLBACK ? std::string(text) : std::string();
+    return std::string(textViewOf(text));
 }
 
 // Copies `text` into a caller's buffer of `size` bytes; the length copied.
@@ -142,15 +149,17 @@ BOOL setItem(ListViewWidget& list, const LVITEM* item)
     ListViewModel& model = *list.listModel();
     if (!item)
         return FALSE;
-    std::shared_ptr<ListRow> row = model.rowOwner(item->iItem);
+    // Nothing below runs a handler before the notifications at the end, so the row needs an
+    // owner of its own only for them.
+    ListRow* row = model.row(item->iItem);
     const int sub = item->iSubItem;
     if (!row || !validCell(list, sub))
         return FALSE;
     UINT changed = 0;
     const ListCell* cell = row->cell(sub);
     if (item->mask & LVIF_TEXT) {
-        std::string text = textOf(item->pszText);
-        if (sub == 0 && (cell ? cell->text : std::string()) != text)
+        const std::string_view text = textViewOf(item->pszText);
+        if (sub == 0 && (cell ? std::string_view(cell->text) : std::string_view()) != text)
             changed |= LVIF_TEXT;
         model.setText(row->index, sub, text);
     }
@@ -168,10 +177,14 @@ BOOL setItem(ListViewWidget& list, const LVITEM* item)
         if (item->mask & LVIF_INDENT)
             row->indent = item->iIndent;
     }
-    list.itemChanged(*row, changed);
+    const bool stateGiven = (item->mask & LVIF_STATE) != 0;
+    if (!changed && !stateGiven)
+        return TRUE;
+    const std::shared_ptr<ListRow> owner = model.rowOwner(row->index);
+    list.itemChanged(*owner, changed);
     // The state belongs to the item, whichever cell the record names.
-    if ((item->mask & LVIF_STATE) && row->index >= 0)
-        list.changeState(row->index, item->state, item->stateMask);
+    if (stateGiven && owner->index >= 0)
+        list.changeState(owner->index, item->state, item->stateMask);
     return TRUE;
 }
 

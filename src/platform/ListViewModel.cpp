@@ -26,19 +26,6 @@ QString shownText(const std::string& text)
     return shown;
 }
 
-// The roles that cell writes announce, made once: a list of roles costs an allocation.
-const QList<int>& displayRoles()
-{
-    static const QList<int> roles{Qt::DisplayRole};
-    return roles;
-}
-
-const QList<int>& decorationRoles()
-{
-    static const QList<int> roles{Qt::DecorationRole};
-    return roles;
-}
-
 Qt::Alignment alignmentOf(int format)
 {
     switch (format & HDF_JUSTIFYMASK) {
@@ -313,19 +300,17 @@ void ListViewModel::setParam(ListRow& r, LPARAM param)
     r.param = param;
 }
 
-bool ListViewModel::setText(int rowIndex, int column, const std::string& text)
+bool ListViewModel::setText(int rowIndex, int column, std::string_view text)
 {
     ListRow* r = row(rowIndex);
     if (!r || column < 0 || (column > 0 && column >= columns()))
         return false;
     const ListCell* c = r->cell(column);
-    if ((c ? c->text : std::string()) == text)
+    if (c ? c->text == text : text.empty())
         return true;
     r->cellForWrite(column).text = text;
-    if (column < columns()) {
-        QModelIndex i = index(rowIndex, column);
-        emit dataChanged(i, i, displayRoles());
-    }
+    if (column < columns())
+        cellChanged();
     return true;
 }
 
@@ -339,10 +324,8 @@ bool ListViewModel::setImage(int rowIndex, int column, int image)
     if (before == image && c)
         return true;
     r->cellForWrite(column).image = image;
-    if (column < columns()) {
-        QModelIndex i = index(rowIndex, column);
-        emit dataChanged(i, i, decorationRoles());
-    }
+    if (column < columns())
+        cellChanged();
     return true;
 }
 

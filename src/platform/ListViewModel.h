@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -114,9 +115,13 @@ public:
     int findParam(LPARAM param, int start, bool wrap) const;
     void setParam(ListRow& row, LPARAM param);
 
-    // Cell writes; false for a bad row or column. They show the change only when there is one.
-    bool setText(int row, int column, const std::string& text);
+    // Cell writes; false for a bad row or column. A write that changes the cell tells the view
+    // through the cell-change hook, not through dataChanged: a scan writes thousands of cells in
+    // a row, and a signal per cell (with every view's slot behind it, the header's too) cost more
+    // than the write itself, where the one view of this model only needs to repaint once.
+    bool setText(int row, int column, std::string_view text);
     bool setImage(int row, int column, int image);
+    void setCellChangeHook(std::function<void()> hook) { m_cellChanged = std::move(hook); }
     // The row's state bits under `mask` become those of `state`; the selected count and the
     // focused row follow. Returns the changed bits. Only the model changes: the caller tells the
     // Qt selection and the owner.
@@ -131,6 +136,11 @@ public:
 private:
     void renumber(int from);
     void forgetRow(ListRow& row);
+    void cellChanged() const
+    {
+        if (m_cellChanged)
+            m_cellChanged();
+    }
 
     std::vector<ListColumn> m_columns;
     std::vector<std::shared_ptr<ListRow>> m_rows;
@@ -140,4 +150,5 @@ private:
     bool m_titlesShown = true;
     int m_selectedCount = 0;
     ListRow* m_focused = nullptr;
+    std::function<void()> m_cellChanged;
 };

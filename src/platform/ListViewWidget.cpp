@@ -29,6 +29,7 @@ ListViewWidget::ListViewWidget(QWidget* parent, HWND hwnd, DWORD style, DWORD wi
 {
     setHeader(m_header);
     setModel(m_model);
+    m_model->setCellChangeHook([this] { askForRepaint(); });
     setItemDelegate(m_delegate);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -739,6 +740,11 @@ void ListViewWidget::focusOutEvent(QFocusEvent* event)
 }
 
 void ListViewWidget::dataChanged(const QModelIndex&, const QModelIndex&, const QList<int>&)
+{
+    askForRepaint();
+}
+
+void ListViewWidget::askForRepaint()
 {
     // A scan writes thousands of cells in a row; the first change asks for the repaint that
     // shows them all.

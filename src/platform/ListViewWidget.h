@@ -9,8 +9,9 @@
 // at the end of the message that made it, or at the end of the Qt event that carried the user's
 // action. Mouse actions on the rows become NM_CLICK, NM_DBLCLK and NM_RCLICK.
 //
-// The Qt view learns about cell changes from the model but only repaints: the tree view's own
-// handling of them searches its rows, which costs a big list too much per cell written.
+// The Qt view learns about cell changes from the model's cell-change hook and only repaints: the
+// tree view's own handling of dataChanged searches its rows, which costs a big list too much per
+// cell written.
 
 #include "BridgedWidget.h"
 #include "ListViewModel.h"
@@ -113,6 +114,8 @@ private:
     void onQtSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void onQtCurrent(const QModelIndex& current);
     void queueReport();
+    // Cells changed: one repaint shows them all, however many follow before it.
+    void askForRepaint();
     void sendActivate(UINT code, QPoint viewportPoint, Qt::KeyboardModifiers modifiers);
     int contentWidth(int column) const;
 

@@ -204,6 +204,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
             return TRUE;
         }
     }
+    if (!MayHandleMessage(message))
+        return FALSE;
     return dispatchFirst([&](const MessageMapEntry& e) { return e.matchesMessage(message); }, 0, wParam,
                          lParam, result);
 }

@@ -37,6 +37,12 @@ public:
         return FALSE;
     }
 
+    // False when no map of the chain has an entry for the plain message `message`, so that
+    // dispatchFirst would find nothing. Most messages a control gets have no entry (they go on to
+    // the control's own procedure); the answer is kept per thread and chain, so that those
+    // messages cost one look-up instead of a walk of every map.
+    bool MayHandleMessage(UINT message) const;
+
 protected:
     static const ::MessageMap* GetThisMessageMap();
     virtual const ::MessageMap* GetMessageMap() const;
