@@ -7,6 +7,7 @@
 #include "qalapi.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -121,6 +122,37 @@ std::string composeChannelPower(const std::uint8_t* triplets, std::uint32_t coun
     return text;
 }
 
+// The key of a composed text: its kind, then the parser's output bytes that it is made of.
+template <std::size_t Size>
+std::string_view composedKey(std::array<char, Size>& key, char kind, const void* bytes, std::size_t size)
+{
+    key[0] = kind;
+    std::memcpy(key.data() + 1, bytes, size);
+    return {key.data(), size + 1};
+}
+
+CSharedText sharedRatesText(char kind, const std::uint32_t* rates, std::uint32_t count, CBssEntryTexts& texts)
+{
+    count = std::min(count, kMaxRates);
+    std::array<char, 1 + sizeof(std::uint32_t) * kMaxRates> buffer;
+    const std::string_view key = composedKey(buffer, kind, rates, sizeof(std::uint32_t) * count);
+    if (const CSharedText* known = texts.FindComposed(key)) {
+        return *known;
+    }
+    return texts.KeepComposed(key, composeRates(rates, count));
+}
+
+CSharedText sharedChannelPowerText(const std::uint8_t* triplets, std::uint32_t count, CBssEntryTexts& texts)
+{
+    count = std::min(count, kMaxTriplets);
+    std::array<char, 1 + 3 * kMaxTriplets> buffer;
+    const std::string_view key = composedKey(buffer, 'P', triplets, 3 * std::size_t{count});
+    if (const CSharedText* known = texts.FindComposed(key)) {
+        return *known;
+    }
+    return texts.KeepComposed(key, composeChannelPower(triplets, count, texts));
+}
+
 } // namespace
 
 QALAPI_BSS_RECORD QALAPI_BSS_RECORD::FromBytes(const std::uint8_t* bytes)
@@ -218,7 +250,7 @@ void CBssEntry::Decode(const std::uint8_t* record, CBssEntryTexts& texts)
         m_featureText = texts.Required(IDS_FEATURE_CAPABILITY);
     }
 
-    m_ratesTextA = texts.Share(composeRates(ratesA, countA));
-    m_ratesTextB = texts.Share(composeRates(ratesB, countB));
-    m_channelPowerText = texts.Share(composeChannelPower(triplets, tripletCount, texts));
+    m_ratesTextA = sharedRatesText('A', ratesA, countA, texts);
+    m_ratesTextB = sharedRatesText('B', ratesB, countB, texts);
+    m_channelPowerText = sharedChannelPowerText(triplets, tripletCount, texts);
 }

@@ -48,3 +48,18 @@ CSharedText CBssEntryTexts::Share(std::string text)
     }
     return shared;
 }
+
+const CSharedText* CBssEntryTexts::FindComposed(std::string_view key) const
+{
+    const auto found = m_composed.find(key);
+    return found != m_composed.end() ? &found->second : nullptr;
+}
+
+CSharedText CBssEntryTexts::KeepComposed(std::string_view key, std::string text)
+{
+    CSharedText shared = Share(std::move(text));
+    if (m_composed.size() < kMaxShared) {
+        m_composed.emplace(std::string(key), shared);
+    }
+    return shared;
+}

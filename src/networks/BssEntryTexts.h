@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +40,13 @@ public:
     // bound.
     CSharedText Share(std::string text);
 
+    // The text composed before of the raw parser output `key` (kind and bytes, as the caller
+    // spells them), or null. With KeepComposed, a text that depends only on a few bytes of the
+    // parser's output (a rate list, the country's channel triplets) is composed once per scan
+    // rather than once per access point. The first kMaxShared keys are kept.
+    const CSharedText* FindComposed(std::string_view key) const;
+    CSharedText KeepComposed(std::string_view key, std::string text);
+
     static constexpr std::size_t kMaxShared = 256;
 
 private:
@@ -46,5 +55,6 @@ private:
     std::deque<std::pair<UINT, std::optional<CSharedText>>> m_texts; // keeps references valid as it grows
     // Keyed by the text of the value, which the value keeps alive.
     std::unordered_map<std::string_view, CSharedText> m_shared;
+    std::map<std::string, CSharedText, std::less<>> m_composed;
     CSharedText m_empty;
 };

@@ -15,11 +15,13 @@ CSharedText::CSharedText(const CSharedText& other) noexcept : m_block(other.m_bl
 
 CSharedText& CSharedText::operator=(const CSharedText& other) noexcept
 {
-    if (other.m_block != nullptr) {
-        other.m_block->refs.fetch_add(1, std::memory_order_relaxed);
+    // Taken before letting go of our own, which may be the same block (self-assignment).
+    Block* const block = other.m_block;
+    if (block != nullptr) {
+        block->refs.fetch_add(1, std::memory_order_relaxed);
     }
     Release();
-    m_block = other.m_block;
+    m_block = block;
     return *this;
 }
 

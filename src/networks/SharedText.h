@@ -26,8 +26,6 @@ public:
 
     const std::string& str() const noexcept { return m_block ? m_block->text : kEmpty; }
     bool empty() const noexcept { return m_block == nullptr; }
-    // Whether both copies share one buffer (the empty texts always do).
-    bool SharesWith(const CSharedText& other) const noexcept { return m_block == other.m_block; }
 
 private:
     struct Block

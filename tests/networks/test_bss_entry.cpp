@@ -251,6 +251,52 @@ TEST_F(BssEntryTest, EntriesDecodedWithSharedTextsAreTheSameAsAlone)
     }
 }
 
+TEST_F(BssEntryTest, EntriesOfOneScanKeepEqualTextsOnceAndCopiesShareThem)
+{
+    // A copy of an entry is its texts' buffers once more, not new ones: that is what lets a scan
+    // of thousands of access points go through the notification's clone and the networks
+    // without an allocation per copy. Sharing shows as one and the same string behind both.
+    CBssEntryTexts scan;
+    ApFields first;
+    first.capability = 0x0211;
+    first.wmm = true;
+    ApFields second = first;
+    second.ssid = "lab";
+    second.bssid[5] = 0x02;
+    ApFields otherRates = first;
+    otherRates.supportedRates = {0x82, 0x84};
+    otherRates.triplets = {{36, 4, 17}};
+    const auto entryOf = [&](const ApFields& fields) {
+        const std::vector<std::uint8_t> record = BuildBssRecord(fields);
+        return CBssEntry(record.data(), scan);
+    };
+    const CBssEntry a = entryOf(first);
+    const CBssEntry b = entryOf(second);
+    const CBssEntry c = entryOf(otherRates);
+
+    EXPECT_EQ(&a.ratesTextA(), &b.ratesTextA());
+    EXPECT_EQ(&a.channelPowerText(), &b.channelPowerText());
+    EXPECT_EQ(&a.securityText(), &b.securityText());
+    EXPECT_EQ(&a.featureText(), &b.featureText());
+    EXPECT_EQ(&a.countryCode(), &b.countryCode());
+    EXPECT_NE(&a.ssid(), &b.ssid());
+    EXPECT_EQ(a.ssid(), "office");
+    EXPECT_EQ(b.ssid(), "lab");
+
+    // Other raw values, other texts.
+    EXPECT_NE(&a.ratesTextA(), &c.ratesTextA());
+    EXPECT_EQ(c.ratesTextA(), "1.0, 2.0");
+    EXPECT_NE(&a.channelPowerText(), &c.channelPowerText());
+    EXPECT_EQ(c.channelPowerText(), "36, 37, 38, 39(17 U)");
+
+    CBssEntry copy = a;
+    EXPECT_EQ(&copy.infoText(), &a.infoText());
+    EXPECT_EQ(&copy.bssidText(), &a.bssidText());
+    copy = c; // whole assignment, the only change an entry takes
+    EXPECT_EQ(copy.ratesTextA(), "1.0, 2.0");
+    EXPECT_EQ(a.ratesTextA(), "1.0, 2.0, 5.5, 11.0");
+}
+
 TEST_F(BssEntryTest, AParserFailureRaisesTheLibraryStatus)
 {
     const std::int32_t failure = eQALAPI_STATUS_INVALID_PARM;
