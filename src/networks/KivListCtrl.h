@@ -10,8 +10,8 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <unordered_map>
 
 class CWnd;
 
@@ -168,7 +168,8 @@ private:
     CKivListColumn m_nameColumn;
     bool m_sortable = false;
     std::int32_t m_sortPosition = 0;
-    std::map<CKivListCtrlItem*, std::shared_ptr<CKivListCtrlItem>, std::less<>> m_items;
+    // Asked on every row a scan touches: a hash, not a tree, so that a big list costs no more per row.
+    std::unordered_map<const CKivListCtrlItem*, std::shared_ptr<CKivListCtrlItem>> m_items;
     bool m_sortAscending = true;
     bool m_channelAllowed = false;
     bool m_featureAllowed = false;

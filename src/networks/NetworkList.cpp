@@ -20,7 +20,7 @@ void CNetworkList::AddOrUpdateNetwork(const CBssEntry& entry, bool current, bool
 
 CSsidItem* CNetworkList::FindItemByName(std::string_view name) const
 {
-    const auto found = m_byName.find(std::string(name));
+    const auto found = m_byName.find(name);
     if (found == m_byName.end()) {
         return nullptr;
     }

@@ -8,6 +8,8 @@
 #include "networks/Ssid.h"
 #include "networks/SsidItem.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,5 +75,14 @@ private:
     CSsidItem* FindCurrentItem() const;
 
     CKivListCtrl m_list{true, true, true};
-    std::unordered_map<std::string, CSsidItem*> m_byName;
+    // Looked up by the entries' names as they are, without a copy of each name.
+    struct NameHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept
+        {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, CSsidItem*, NameHash, std::equal_to<>> m_byName;
 };
