@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +54,14 @@ private:
     std::deque<std::pair<UINT, std::optional<CSharedText>>> m_texts; // keeps references valid as it grows
     // Keyed by the text of the value, which the value keeps alive.
     std::unordered_map<std::string_view, CSharedText> m_shared;
-    std::map<std::string, CSharedText, std::less<>> m_composed;
+    struct KeyHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept
+        {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    std::unordered_map<std::string, CSharedText, KeyHash, std::equal_to<>> m_composed;
     CSharedText m_empty;
 };

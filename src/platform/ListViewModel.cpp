@@ -356,6 +356,17 @@ void ListViewModel::sortRows(const std::function<bool(const ListRow&, const List
 {
     if (m_rows.size() < 2)
         return;
+    // A list sorted already (every scan after the first, sorted by name) stays as it is: finding
+    // that out takes one comparison per row instead of a sort's many. The rows compared are held,
+    // and the count asked each time, for a comparison that changes the list (which Win32 forbids).
+    bool inOrder = true;
+    for (std::size_t i = 1; inOrder && i < m_rows.size(); ++i) {
+        const std::shared_ptr<ListRow> before = m_rows[i - 1];
+        const std::shared_ptr<ListRow> after = m_rows[i];
+        inOrder = !less(*after, *before);
+    }
+    if (inOrder)
+        return;
     // Sorted on the side: a comparison that throws leaves the list as it was.
     std::vector<std::shared_ptr<ListRow>> sorted = m_rows;
     std::stable_sort(
