@@ -27,7 +27,8 @@ TEST(SharedText, IsAValueWhateverHappensToItsCopies)
 
     CSharedText moved = std::move(copy);
     EXPECT_EQ(moved.str(), std::string(40, 'x'));
-    moved = moved; // NOLINT: self-assignment keeps the text
+    const CSharedText& itself = moved;
+    moved = itself; // self-assignment keeps the text
     EXPECT_EQ(moved.str(), std::string(40, 'x'));
     moved = empty;
     EXPECT_TRUE(moved.empty());
