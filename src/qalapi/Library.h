@@ -30,7 +30,7 @@ class Library : private SimulatorEvents
 public:
     static Library& instance();
     // Whether the library exists and records or scripts calls. Reads two flags without a lock and
-    // never creates the library: the calls that need no adapter ask it on every call.
+    // never creates the library: the element parser, which needs no adapter, asks on every call.
     static bool observingCalls()
     {
         const Library* library = s_existing.load(std::memory_order_acquire);
