@@ -73,6 +73,40 @@ void requireReserved(uint32_t reserved)
         throw ApiError(eQALAPI_STATUS_INVALID_PARM);
 }
 
+// qalParseInfoElts while calls are recorded or scripted; out of line, so that the usual call
+// stays a plain jump into the parser.
+[[gnu::noinline]] int32_t parseObserved(const uint8_t* bssRecord, char* name, uint32_t nameSize, char* text,
+                                        uint32_t textSize, uint8_t* flag6, uint8_t* flag7, uint8_t* flag8,
+                                        uint32_t* ratesA, uint32_t capacityA, uint32_t* countA,
+                                        uint32_t* ratesB, uint32_t capacityB, uint32_t* countB, char* country,
+                                        uint32_t* countryChar, uint8_t* triplets, uint32_t capacityTriplets,
+                                        uint32_t* countTriplets)
+{
+    const auto parse = [&] {
+        return qalsim::parseInfoElements(bssRecord, name, nameSize, text, textSize, flag6, flag7, flag8,
+                                         ratesA, capacityA, countA, ratesB, capacityB, countB, country,
+                                         countryChar, triplets, capacityTriplets, countTriplets);
+    };
+    return guarded(
+        "qalParseInfoElts",
+        {isSet(bssRecord), isSet(name), nameSize, isSet(text), textSize, isSet(flag6), isSet(flag7),
+         isSet(flag8), isSet(ratesA), capacityA, isSet(countA), isSet(ratesB), capacityB, isSet(countB),
+         isSet(country), isSet(countryChar), isSet(triplets), capacityTriplets, isSet(countTriplets)},
+        [&] {
+            std::string bss = "NULL";
+            if (bssRecord)
+                bss = "{bssid " + CallText::mac(bssRecord + QAL_BSS_OFF_BSSID) + "}";
+            return join({bss, CallText::pointer(name), CallText::number(nameSize), CallText::pointer(text),
+                         CallText::number(textSize), CallText::pointer(flag6), CallText::pointer(flag7),
+                         CallText::pointer(flag8), CallText::pointer(ratesA), CallText::number(capacityA),
+                         CallText::pointer(countA), CallText::pointer(ratesB), CallText::number(capacityB),
+                         CallText::pointer(countB), CallText::pointer(country),
+                         CallText::pointer(countryChar), CallText::pointer(triplets),
+                         CallText::number(capacityTriplets), CallText::pointer(countTriplets)});
+        },
+        parse, false);
+}
+
 } // namespace
 
 extern "C" {
@@ -363,34 +397,15 @@ int32_t qalParseInfoElts(const uint8_t* bssRecord, char* name, uint32_t nameSize
 {
     // A pure function of its arguments: it needs no adapter and does not start the simulator. It
     // runs once per access point of every scan, so unless the simulator's test control records or
-    // scripts calls it is the parser and nothing else (which throws nothing).
-    const auto parse = [&] {
+    // scripts calls it is the parser and nothing else (which throws nothing), handed the same
+    // arguments.
+    if (!Library::observingCalls())
         return qalsim::parseInfoElements(bssRecord, name, nameSize, text, textSize, flag6, flag7, flag8,
                                          ratesA, capacityA, countA, ratesB, capacityB, countB, country,
                                          countryChar, triplets, capacityTriplets, countTriplets);
-    };
-    if (qalsim::linuxBackendActive())
-        return parse();
-    if (Library& library = Library::instance(); !library.log().enabled() && !library.script().any())
-        return parse();
-    return guarded(
-        "qalParseInfoElts",
-        {isSet(bssRecord), isSet(name), nameSize, isSet(text), textSize, isSet(flag6), isSet(flag7),
-         isSet(flag8), isSet(ratesA), capacityA, isSet(countA), isSet(ratesB), capacityB, isSet(countB),
-         isSet(country), isSet(countryChar), isSet(triplets), capacityTriplets, isSet(countTriplets)},
-        [&] {
-            std::string bss = "NULL";
-            if (bssRecord)
-                bss = "{bssid " + CallText::mac(bssRecord + QAL_BSS_OFF_BSSID) + "}";
-            return join({bss, CallText::pointer(name), CallText::number(nameSize), CallText::pointer(text),
-                         CallText::number(textSize), CallText::pointer(flag6), CallText::pointer(flag7),
-                         CallText::pointer(flag8), CallText::pointer(ratesA), CallText::number(capacityA),
-                         CallText::pointer(countA), CallText::pointer(ratesB), CallText::number(capacityB),
-                         CallText::pointer(countB), CallText::pointer(country),
-                         CallText::pointer(countryChar), CallText::pointer(triplets),
-                         CallText::number(capacityTriplets), CallText::pointer(countTriplets)});
-        },
-        parse, false);
+    return parseObserved(bssRecord, name, nameSize, text, textSize, flag6, flag7, flag8, ratesA, capacityA,
+                         countA, ratesB, capacityB, countB, country, countryChar, triplets, capacityTriplets,
+                         countTriplets);
 }
 
 int32_t qalGetProfiles(uint32_t adapter, uint8_t* profiles, uint32_t* count)

@@ -233,14 +233,28 @@ uint32_t writeRates(const ByteRange& body, uint32_t* rates, uint32_t capacity, u
     return all;
 }
 
-// Builds the summary straight into the caller's buffer of `size` bytes: the parser runs once per
-// access point of every scan and needs no allocation. Characters past size-1 are dropped.
+// The longest summary there is: a name of 32 bytes that all need \xNN, both rate elements full
+// (510 rates, three digits), a country whose two letters both need \xNN, and all three security
+// elements.
+constexpr size_t kLongestSummary =
+    std::string_view("SSID \"").size() + 4 * kMaxSsidLength + 1 + std::string_view(", 510 rates").size() +
+    std::string_view(", country ").size() + 4 * 2 + std::string_view(", RSN, WPA, WMM").size();
+
+// Writes the summary without checking for room: the parser runs once per access point of every
+// scan, and every piece of the text would otherwise ask whether it still fits. The buffer is
+// either the caller's, when it holds the longest summary, or a local one that is then cut to the
+// caller's size.
 class SummaryText
 {
 public:
-    SummaryText(char* out, uint32_t size) : m_out(out), m_capacity(size > 0 ? size - 1 : 0) {}
+    explicit SummaryText(char* out) : m_end(out) {}
 
-    void append(std::string_view text) { putAll(reinterpret_cast<const uint8_t*>(text.data()), text.size()); }
+    template <size_t N>
+    void append(const char (&text)[N])
+    {
+        std::memcpy(m_end, text, N - 1);
+        m_end += N - 1;
+    }
     void appendNumber(uint32_t value)
     {
         char digits[10];
@@ -250,58 +264,31 @@ public:
             value /= 10;
         } while (value != 0);
         while (n > 0)
-            put(digits[--n]);
+            *m_end++ = digits[--n];
     }
     // Raw bytes as printable ASCII: quotes and backslashes escaped, anything else as \xNN.
     void appendEscaped(const uint8_t* bytes, size_t size)
     {
-        // Names are nearly always plain printable text, which goes in as it is.
-        if (std::all_of(bytes, bytes + size,
-                        [](uint8_t b) { return b >= 0x20 && b < 0x7F && b != '"' && b != '\\'; })) {
-            putAll(bytes, size);
-            return;
-        }
         static const char hex[] = "0123456789abcdef";
         for (size_t i = 0; i < size; ++i) {
             const uint8_t b = bytes[i];
-            if (b == '"' || b == '\\') {
-                put('\\');
-                put(static_cast<char>(b));
-            } else if (b >= 0x20 && b < 0x7F) {
-                put(static_cast<char>(b));
+            if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
+                *m_end++ = static_cast<char>(b);
+            } else if (b == '"' || b == '\\') {
+                *m_end++ = '\\';
+                *m_end++ = static_cast<char>(b);
             } else {
-                put('\\');
-                put('x');
-                put(hex[b >> 4]);
-                put(hex[b & 0x0F]);
+                *m_end++ = '\\';
+                *m_end++ = 'x';
+                *m_end++ = hex[b >> 4];
+                *m_end++ = hex[b & 0x0F];
             }
         }
     }
-    // Ends the text with its zero.
-    void finish()
-    {
-        if (m_out != nullptr)
-            m_out[m_length] = '\0';
-    }
+    char* end() const { return m_end; }
 
 private:
-    void put(char c)
-    {
-        if (m_length < m_capacity)
-            m_out[m_length++] = c;
-    }
-    void putAll(const uint8_t* bytes, size_t size)
-    {
-        // A loop: the pieces are a few bytes long, too short for a block copy to pay.
-        const size_t n = std::min(size, m_capacity - m_length);
-        for (size_t i = 0; i < n; ++i)
-            m_out[m_length + i] = static_cast<char>(bytes[i]);
-        m_length += n;
-    }
-
-    char* m_out;
-    size_t m_capacity;
-    size_t m_length = 0;
+    char* m_end;
 };
 
 size_t nameLength(const FoundElements& found)
@@ -329,7 +316,10 @@ void composeSummary(const FoundElements& found, size_t length, uint32_t rates, S
     if (found.hasSupportedRates || found.hasExtendedRates) {
         summary.append(", ");
         summary.appendNumber(rates);
-        summary.append(rates == 1 ? " rate" : " rates");
+        if (rates == 1)
+            summary.append(" rate");
+        else
+            summary.append(" rates");
     } else {
         summary.append(", no rates");
     }
@@ -474,9 +464,14 @@ int32_t parseInfoElements(const uint8_t* bssRecord, char* name, uint32_t nameSiz
         rates += writeRates(found.extendedRates, ratesB, capacityB, countB);
 
     if (textSize > 0) {
-        SummaryText summary(text, textSize);
+        char whole[kLongestSummary];
+        char* const out = textSize > kLongestSummary ? text : whole;
+        SummaryText summary(out);
         composeSummary(found, length, rates, summary);
-        summary.finish();
+        const size_t n = std::min<size_t>(static_cast<size_t>(summary.end() - out), textSize - 1);
+        if (out == whole)
+            std::memcpy(text, whole, n);
+        text[n] = '\0';
     }
 
     std::memset(country, 0, 4);

@@ -43,7 +43,11 @@ Library& Library::instance()
 {
     // Never destroyed: a thread of the program may still call in while the process ends. The
     // threads and the socket are stopped at exit all the same.
-    static Library* library = new Library;
+    static Library* library = [] {
+        Library* made = new Library;
+        s_existing.store(made, std::memory_order_release);
+        return made;
+    }();
     static struct Shutdown
     {
         ~Shutdown() { library->shutdown(); }

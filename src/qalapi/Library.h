@@ -9,6 +9,7 @@
 #include "Simulator.h"
 #include "StateFile.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,13 @@ class Library : private SimulatorEvents
 {
 public:
     static Library& instance();
+    // Whether the library exists and records or scripts calls. Reads two flags without a lock and
+    // never creates the library: the element parser, which needs no adapter, asks on every call.
+    static bool observingCalls()
+    {
+        const Library* library = s_existing.load(std::memory_order_acquire);
+        return library != nullptr && (library->m_log.enabled() || library->m_script.any());
+    }
 
     // Starts live mode on the first call of the interface, unless test mode is on.
     void ensureStarted();
@@ -131,6 +139,9 @@ private:
     std::condition_variable m_tickerWake;
     Dispatcher m_dispatcher{[this](const Delivery& d) { return deliver(d); }};
     std::thread m_ticker;
+
+    // The one library once instance() has made it.
+    static inline std::atomic<const Library*> s_existing{nullptr};
 };
 
 } // namespace qalsim

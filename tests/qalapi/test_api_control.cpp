@@ -100,6 +100,37 @@ TEST_F(QalControl, EveryCallIsRecordedWithItsArguments)
     EXPECT_EQ(qalSimGetCall(3, &none), eQALAPI_STATUS_INVALID_PARM);
 }
 
+// The element parser skips the library's bookkeeping while nothing records or scripts calls, yet
+// as soon as something does, it is recorded and scripted like every other call.
+TEST_F(QalControl, TheElementParserIsRecordedAndScriptedLikeEveryCall)
+{
+    uint8_t record[QAL_BSS_OFF_IES] = {}; // no elements
+    record[QAL_BSS_OFF_BSSID] = 0x02;
+    char name[33], text[256], country[4];
+    uint8_t f6, f7, f8, triplets[3];
+    uint32_t rates[1], n1, n2, cc, nt;
+    const auto parse = [&](const uint8_t* bss) {
+        return qalParseInfoElts(bss, name, 33, text, 256, &f6, &f7, &f8, rates, 1, &n1, rates, 1, &n2,
+                                country, &cc, triplets, 1, &nt);
+    };
+
+    ASSERT_EQ(qalSimClearCalls(), eQALAPI_STATUS_SUCCESS);
+    EXPECT_EQ(parse(nullptr), eQALAPI_STATUS_INVALID_PARM);
+    EXPECT_EQ(parse(record), eQALAPI_STATUS_PARSER_DID_NOT_FIND_ALL_IEs);
+    EXPECT_EQ(qalSimCallCount("qalParseInfoElts"), 2u);
+    const QalSimCall call = lastCall();
+    EXPECT_THAT(std::string(call.text), StartsWith("qalParseInfoElts({bssid 02:00:00:00:00:00}, "));
+    EXPECT_EQ(call.result, eQALAPI_STATUS_PARSER_DID_NOT_FIND_ALL_IEs);
+
+    // With the log off, a scripted status still answers the next call; the one after parses.
+    ASSERT_EQ(qalSimSetRecording(0), eQALAPI_STATUS_SUCCESS);
+    ASSERT_EQ(qalSimFailNext("qalParseInfoElts", eQALAPI_STATUS_FAILURE, 1), eQALAPI_STATUS_SUCCESS);
+    EXPECT_EQ(parse(record), eQALAPI_STATUS_FAILURE);
+    EXPECT_EQ(parse(record), eQALAPI_STATUS_PARSER_DID_NOT_FIND_ALL_IEs);
+    EXPECT_STREQ(text, "no SSID, no rates, no country");
+    EXPECT_EQ(qalSimCallCount("qalParseInfoElts"), 2u);
+}
+
 TEST_F(QalControl, InjectedEventsReachTheCallbacksAsGiven)
 {
     Recorder device;

@@ -703,6 +703,31 @@ TEST(ParseInfoElements, SummaryEscapesTheNameAndStaysAscii)
     EXPECT_EQ(p.text, "SSID \"a\\\"b\\\\\\x7f\\xff\\x09\", 8 rates, no country");
 }
 
+// The longest summary there is (every name byte and both country letters escaped, 510 rates, all
+// three security elements) comes out whole in a buffer that holds it, and cut to fit in one that
+// is smaller by any amount.
+TEST(ParseInfoElements, TheLongestSummaryComesOutWholeOrCutToAnySize)
+{
+    const Bytes record = makeRecord(
+        concat({element(0, Bytes(32, 0x01)), element(1, Bytes(255, 0x02)), element(7, {0xFF, 0xFE, ' '}),
+                element(50, Bytes(255, 0x04)), kRsnPsk, kWpaTkip, kWmmParameter}));
+    std::string escapedName;
+    for (int i = 0; i < 32; ++i)
+        escapedName += "\\x01";
+    const std::string whole = "SSID \"" + escapedName + "\", 510 rates, country \\xff\\xfe, RSN, WPA, WMM";
+
+    for (const uint32_t size :
+         {256u, static_cast<uint32_t>(whole.size()) + 1, static_cast<uint32_t>(whole.size()),
+          static_cast<uint32_t>(whole.size()) - 1, 100u, 2u}) {
+        SCOPED_TRACE("text size " + std::to_string(size));
+        Capacities caps;
+        caps.text = size;
+        const Parsed p = parseRecord(record, caps);
+        EXPECT_EQ(p.status, 0);
+        EXPECT_EQ(p.text, whole.substr(0, size - 1));
+    }
+}
+
 // --- The builder ----------------------------------------------------------------------------
 
 TEST(BuildInfoElements, RoundTripsThroughTheParser)
