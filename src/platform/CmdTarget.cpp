@@ -19,6 +19,8 @@ const ::MessageMap* CCmdTarget::GetMessageMap() const
 
 BOOL CCmdTarget::OnCmdMsg(UINT id, int code)
 {
+    if (!MayHandleCommand(WM_COMMAND, static_cast<UINT>(code), id))
+        return FALSE;
     return dispatchFirst(
         [&](const MessageMapEntry& e) { return e.matchesCommand(WM_COMMAND, static_cast<UINT>(code), id); },
         id, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(code)), 0, nullptr);
@@ -28,22 +30,28 @@ namespace {
 
 // A chain with an entry for a registered message is never answered from the cache: the number
 // of such a message is known only once it is registered.
-bool chainHasEntryFor(const MessageMap* map, UINT message, bool& registered)
+template <class Match>
+bool chainHasEntry(const MessageMap* map, Match match, bool& registered)
 {
     for (; map; map = map->baseMap ? map->baseMap() : nullptr) {
         for (const MessageMapEntry* e = map->entries; e->kind != MessageMapEntry::Kind::End; ++e) {
             registered = registered || (e->kind == MessageMapEntry::Kind::Message && e->messageRef);
-            if (e->matchesMessage(message))
+            if (match(*e))
                 return true;
         }
     }
     return false;
 }
 
+// What one look-up asked (a plain message, or a command or notification with its code and
+// identifier) and what the chain answered.
 struct ChainAnswer
 {
     const MessageMap* map = nullptr;
     UINT message = 0;
+    UINT code = 0;
+    UINT id = 0;
+    bool command = false;
     bool handles = false;
 };
 
@@ -51,20 +59,41 @@ struct ChainAnswer
 // goes stale.
 thread_local ChainAnswer t_answers[512];
 
+ChainAnswer& slotFor(const MessageMap* map, UINT message, UINT code, UINT id)
+{
+    std::uintptr_t hash = reinterpret_cast<std::uintptr_t>(map) >> 4;
+    hash = (hash ^ message) * 0x9E3779B1u;
+    hash = (hash ^ code) * 0x9E3779B1u;
+    hash = (hash ^ id) * 0x9E3779B1u;
+    return t_answers[(hash >> 7) & (std::size(t_answers) - 1)];
+}
+
 } // namespace
 
 bool CCmdTarget::MayHandleMessage(UINT message) const
 {
     const MessageMap* map = GetMessageMap();
-    const auto slot = ((reinterpret_cast<std::uintptr_t>(map) >> 4) ^
-                       (static_cast<std::uintptr_t>(message) * 0x9E3779B1u)) &
-                      (std::size(t_answers) - 1);
-    ChainAnswer& answer = t_answers[slot];
-    if (answer.map == map && answer.message == message)
+    ChainAnswer& answer = slotFor(map, message, 0, 0);
+    if (answer.map == map && answer.message == message && !answer.command)
         return answer.handles;
     bool registered = false;
-    const bool handles = chainHasEntryFor(map, message, registered);
+    const bool handles = chainHasEntry(
+        map, [message](const MessageMapEntry& e) { return e.matchesMessage(message); }, registered);
     if (!registered)
-        answer = ChainAnswer{map, message, handles};
+        answer = ChainAnswer{map, message, 0, 0, false, handles};
+    return handles;
+}
+
+bool CCmdTarget::MayHandleCommand(UINT message, UINT code, UINT id) const
+{
+    const MessageMap* map = GetMessageMap();
+    ChainAnswer& answer = slotFor(map, message, code, id);
+    if (answer.map == map && answer.message == message && answer.code == code && answer.id == id &&
+        answer.command)
+        return answer.handles;
+    bool registered = false; // commands and notifications are never registered messages
+    const bool handles = chainHasEntry(
+        map, [&](const MessageMapEntry& e) { return e.matchesCommand(message, code, id); }, registered);
+    answer = ChainAnswer{map, message, code, id, true, handles};
     return handles;
 }

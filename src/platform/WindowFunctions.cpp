@@ -247,13 +247,16 @@ HWND GetDesktopWindow()
 
 HWND GetParent(HWND hwnd)
 {
-    std::shared_ptr<WindowRecord> rec = findWindow(hwnd);
-    if (!rec)
-        return nullptr;
-    DWORD style = rec->style.load();
-    if ((style & WS_CHILD) || (style & WS_POPUP))
-        return rec->parent.load();
-    return nullptr;
+    // Every notification a control sends asks for its parent: a window of this thread is read
+    // without taking a share of its record.
+    const auto parentOf = [](const WindowRecord& rec) -> HWND {
+        const DWORD style = rec.style.load();
+        return (style & WS_CHILD) || (style & WS_POPUP) ? rec.parent.load() : nullptr;
+    };
+    if (const WindowRecord* own = ownWindowRecord(hwnd))
+        return parentOf(*own);
+    const std::shared_ptr<WindowRecord> rec = findWindow(hwnd);
+    return rec ? parentOf(*rec) : nullptr;
 }
 
 HWND SetParent(HWND child, HWND newParent)
@@ -308,7 +311,9 @@ HWND GetDlgItem(HWND dialog, int id)
 
 int GetDlgCtrlID(HWND hwnd)
 {
-    std::shared_ptr<WindowRecord> rec = findWindow(hwnd);
+    if (const WindowRecord* own = ownWindowRecord(hwnd))
+        return own->id.load();
+    const std::shared_ptr<WindowRecord> rec = findWindow(hwnd);
     return rec ? rec->id.load() : 0;
 }
 

@@ -232,6 +232,8 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
         return TRUE;
     UINT id = static_cast<UINT>(header->idFrom);
     UINT code = header->code;
+    if (!MayHandleCommand(WM_NOTIFY, code, id))
+        return FALSE;
     return dispatchFirst([&](const MessageMapEntry& e) { return e.matchesCommand(WM_NOTIFY, code, id); }, id,
                          header->idFrom, lParam, result);
 }
@@ -247,6 +249,8 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     UINT id = static_cast<UINT>(GetDlgCtrlID());
     if (message == WM_COMMAND) {
         UINT code = HIWORD(wParam);
+        if (!MayHandleCommand(reflected, code, id))
+            return FALSE;
         return dispatchFirst([&](const MessageMapEntry& e) { return e.matchesCommand(reflected, code, id); },
                              id, wParam, lParam, result);
     }
@@ -255,6 +259,8 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         if (!header)
             return FALSE;
         UINT code = header->code;
+        if (!MayHandleCommand(reflected, code, id))
+            return FALSE;
         return dispatchFirst([&](const MessageMapEntry& e) { return e.matchesCommand(reflected, code, id); },
                              id, wParam, lParam, result);
     }

@@ -167,6 +167,37 @@ TEST_F(MessageMapTest, AnyMessageNumberAndRegisteredMessagesReachTheirHandlers)
     EXPECT_EQ(m_wnd.timers, (std::vector<UINT_PTR>{256}));
 }
 
+TEST_F(MessageMapTest, WhatOneClassDoesNotHandleStaysHandledByAnother)
+{
+    // The maps' answers are remembered per class chain: a message, command or notification that
+    // finds no entry for one window must still find its handler in a window of another class,
+    // however often the two take turns and however many other messages went by in between.
+    CBaseWnd base;
+    ASSERT_TRUE(base.CreateEx(0, "KivWidget", "base", WS_POPUP, 0, 0, 10, 10, HWND_MESSAGE, nullptr));
+    NMHDR header{nullptr, 500, NM_DBLCLK};
+    for (int round = 0; round < 3; ++round) {
+        g_log.clear();
+        base.SendMessage(WM_COMMAND, 401);
+        base.SendMessage(WM_TIMER, 7);
+        EXPECT_EQ(base.SendMessage(WM_NOTIFY, 500, reinterpret_cast<LPARAM>(&header)), 0);
+        EXPECT_TRUE(g_log.empty()) << "round " << round;
+
+        command(401);
+        m_wnd.SendMessage(WM_TIMER, 7);
+        EXPECT_EQ(m_wnd.SendMessage(WM_NOTIFY, 500, reinterpret_cast<LPARAM>(&header)), 5);
+        EXPECT_EQ(g_log, (std::vector<std::string>{"range 401", "dblclk 500"})) << "round " << round;
+        EXPECT_EQ(m_wnd.timers.size(), static_cast<std::size_t>(round + 1));
+
+        for (UINT message = WM_USER + 1000; message < WM_USER + 3000; ++message) {
+            base.SendMessage(message);
+            m_wnd.SendMessage(message);
+        }
+        EXPECT_EQ(base.SendMessage(WM_APP_PING, 1), 2);
+        EXPECT_EQ(m_wnd.SendMessage(g_registered, 0, 3), 30);
+    }
+    base.DestroyWindow();
+}
+
 TEST_F(MessageMapTest, UnhandledMessagesGoToTheDefaultProcedure)
 {
     m_wnd.SetWindowText("Kiv status");

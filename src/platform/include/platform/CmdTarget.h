@@ -42,6 +42,9 @@ public:
     // the control's own procedure); the answer is kept per thread and chain, so that those
     // messages cost one look-up instead of a walk of every map.
     bool MayHandleMessage(UINT message) const;
+    // The same for a command or notification entry (WM_COMMAND, WM_NOTIFY and their reflections)
+    // of `code` and identifier `id`: a list's notifications mostly find no handler either.
+    bool MayHandleCommand(UINT message, UINT code, UINT id) const;
 
 protected:
     static const ::MessageMap* GetThisMessageMap();
