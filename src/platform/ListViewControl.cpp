@@ -300,6 +300,26 @@ LRESULT headerNotify(ListViewWidget& list, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// Messages that only read or write rows and cells, which leave appended rows unannounced to Qt
+// (see ListViewModel): the messages of a scan's burst. Every other message may show rows to Qt.
+bool touchesOnlyRows(UINT message, LPARAM lParam)
+{
+    switch (message) {
+    case LVM_INSERTITEM:
+    case LVM_GETITEMCOUNT:
+    case LVM_GETITEM:
+    case LVM_SETITEMTEXT:
+    case LVM_GETITEMTEXT:
+    case LVM_GETITEMSTATE:
+    case LVM_FINDITEM:
+        return true;
+    case LVM_SETITEM:
+        return lParam && !(reinterpret_cast<const LVITEM*>(lParam)->mask & LVIF_STATE);
+    default:
+        return false;
+    }
+}
+
 LRESULT listViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A window procedure runs on its window's thread, where the record is found without a lock.
@@ -318,6 +338,8 @@ LRESULT listViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProc(hwnd, message, wParam, lParam);
     list->applyStyle(rec->style.load());
     ListViewModel& model = *list->listModel();
+    if (!touchesOnlyRows(message, lParam))
+        model.announceRows();
     switch (message) {
     case WM_CREATE:
         list->headerHandle();

@@ -42,7 +42,7 @@ Qt::Alignment alignmentOf(int format)
 
 int ListViewModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : rows();
+    return parent.isValid() ? 0 : rows() - m_unannounced;
 }
 
 int ListViewModel::columnCount(const QModelIndex& parent) const
@@ -149,6 +149,7 @@ void ListViewModel::setSubItemImages(bool on)
 
 void ListViewModel::repaintAll()
 {
+    announceRows();
     if (!m_rows.empty() && !m_columns.empty())
         emit dataChanged(index(0, 0), index(rows() - 1, columns() - 1), {Qt::DecorationRole});
     if (!m_columns.empty())
@@ -162,6 +163,7 @@ const ListColumn* ListViewModel::column(int index) const
 
 int ListViewModel::insertColumn(int at, ListColumn column)
 {
+    announceRows();
     at = std::clamp(at, 0, columns());
     beginInsertColumns(QModelIndex(), at, at);
     m_columns.insert(m_columns.begin() + at, std::move(column));
@@ -176,6 +178,7 @@ bool ListViewModel::removeColumn(int index)
 {
     if (!column(index))
         return false;
+    announceRows();
     beginRemoveColumns(QModelIndex(), index, index);
     m_columns.erase(m_columns.begin() + index);
     for (auto& r : m_rows)
@@ -190,6 +193,7 @@ bool ListViewModel::setColumn(int index, const ListColumn& c)
     if (!column(index))
         return false;
     m_columns[static_cast<std::size_t>(index)] = c;
+    announceRows();
     emit headerDataChanged(Qt::Horizontal, index, index);
     if (!m_rows.empty())
         emit dataChanged(this->index(0, index), this->index(rows() - 1, index), {Qt::TextAlignmentRole});
@@ -211,14 +215,24 @@ int ListViewModel::insertRow(int at, std::shared_ptr<ListRow> r)
     if (at < 0 || at > rows())
         at = rows();
     ListRow* raw = r.get();
+    const auto enter = [&] {
+        m_rows.insert(m_rows.begin() + at, std::move(r));
+        renumber(at);
+        m_byParam.emplace(raw->param, raw);
+        if (raw->state & LVIS_SELECTED)
+            ++m_selectedCount;
+        if (raw->state & LVIS_FOCUSED)
+            m_focused = raw;
+    };
+    if (at == rows() && m_rowsAppended) {
+        enter();
+        if (m_unannounced++ == 0)
+            m_rowsAppended();
+        return at;
+    }
+    announceRows();
     beginInsertRows(QModelIndex(), at, at);
-    m_rows.insert(m_rows.begin() + at, std::move(r));
-    renumber(at);
-    m_byParam.emplace(raw->param, raw);
-    if (raw->state & LVIS_SELECTED)
-        ++m_selectedCount;
-    if (raw->state & LVIS_FOCUSED)
-        m_focused = raw;
+    enter();
     endInsertRows();
     return at;
 }
@@ -227,6 +241,7 @@ std::shared_ptr<ListRow> ListViewModel::removeRow(int index)
 {
     if (!row(index))
         return nullptr;
+    announceRows();
     beginRemoveRows(QModelIndex(), index, index);
     std::shared_ptr<ListRow> r = m_rows[static_cast<std::size_t>(index)];
     m_rows.erase(m_rows.begin() + index);
@@ -241,6 +256,7 @@ std::vector<std::shared_ptr<ListRow>> ListViewModel::removeAllRows()
     beginResetModel();
     std::vector<std::shared_ptr<ListRow>> gone;
     gone.swap(m_rows);
+    m_unannounced = 0;
     m_byParam.clear();
     m_selectedCount = 0;
     m_focused = nullptr;
@@ -339,6 +355,7 @@ UINT ListViewModel::setState(ListRow& r, UINT state, UINT mask)
     r.state = after;
     if (r.index < 0)
         return changed;
+    announceRows();
     if (changed & LVIS_SELECTED)
         m_selectedCount += (after & LVIS_SELECTED) ? 1 : -1;
     if (changed & LVIS_FOCUSED) {
@@ -356,6 +373,7 @@ void ListViewModel::sortRows(const std::function<bool(const ListRow&, const List
 {
     if (m_rows.size() < 2)
         return;
+    announceRows();
     // A list sorted already (every scan after the first, sorted by name) stays as it is: finding
     // that out takes one comparison per row instead of a sort's many. The rows compared are held,
     // and the count asked each time, for a comparison that changes the list (which Win32 forbids).
@@ -390,6 +408,17 @@ void ListViewModel::sortRows(const std::function<bool(const ListRow&, const List
     renumber(0);
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ListViewModel::announceRows()
+{
+    if (m_unannounced == 0)
+        return;
+    // The views hear of the rows while the count they see is still the old one.
+    const int first = rows() - m_unannounced;
+    beginInsertRows(QModelIndex(), first, rows() - 1);
+    m_unannounced = 0;
+    endInsertRows();
 }
 
 void ListViewModel::renumber(int from)

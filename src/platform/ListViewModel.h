@@ -101,7 +101,17 @@ public:
     bool setColumn(int index, const ListColumn& column);
 
     // ---- Rows ----
+    // Rows appended at the end reach the Qt side (rowCount, index, data) in one announcement for
+    // a whole burst, not one by one: a scan appends thousands of rows, and each announcement
+    // cost the views more than the row itself. Until announceRows, the rows are this platform's
+    // (rows(), row(), the cell writes) but not yet the views'. The first quiet append calls the
+    // append hook, so that the owner can announce them at the end of the burst; every other
+    // change of the rows or columns announces them first. Without a hook rows are announced at
+    // once.
     int rows() const { return static_cast<int>(m_rows.size()); }
+    void announceRows();
+    bool allAnnounced() const { return m_unannounced == 0; }
+    void setAppendHook(std::function<void()> hook) { m_rowsAppended = std::move(hook); }
     ListRow* row(int index) const;
     std::shared_ptr<ListRow> rowOwner(int index) const;
     // Inserts at `at` (negative or past the end: at the end) and returns the index.
@@ -151,4 +161,6 @@ private:
     int m_selectedCount = 0;
     ListRow* m_focused = nullptr;
     std::function<void()> m_cellChanged;
+    std::function<void()> m_rowsAppended;
+    int m_unannounced = 0; // the last rows, appended but not yet told to the views
 };

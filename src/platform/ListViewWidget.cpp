@@ -24,12 +24,21 @@ struct ListViewWidget::Mirroring
 };
 
 ListViewWidget::ListViewWidget(QWidget* parent, HWND hwnd, DWORD style, DWORD windowExStyle)
-    : Bridged<QTreeView>(parent), m_hwnd(hwnd), m_model(new ListViewModel(this)),
-      m_header(new ListHeaderView(this)), m_delegate(new ListViewDelegate(this))
+    : Bridged<QTreeView>(parent), m_hwnd(hwnd), m_header(new ListHeaderView(this)),
+      m_delegate(new ListViewDelegate(this))
 {
+    // Made here rather than among the members: its construction already sends this widget an
+    // event (the new child), which asks the model for its rows.
+    m_model = new ListViewModel(this);
     setHeader(m_header);
     setModel(m_model);
     m_model->setCellChangeHook([this] { askForRepaint(); });
+    // A burst of appended rows is announced once, when the event loop is back; any event of this
+    // view, and any message that may show rows to Qt, announces them before that.
+    m_model->setAppendHook([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { m_model->announceRows(); }, Qt::QueuedConnection);
+    });
     setItemDelegate(m_delegate);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -247,6 +256,7 @@ bool ListViewWidget::setOrderArray(int count, const int* order)
 
 QString ListViewWidget::cellToolTip(int row, int column) const
 {
+    m_model->announceRows();
     const QModelIndex index = m_model->index(row, column);
     if (!index.isValid())
         return {};
@@ -647,8 +657,17 @@ int ListViewWidget::countPerPage() const
 // ---- Events
 // -------------------------------------------------------------------------------------------------
 
+bool ListViewWidget::event(QEvent* event)
+{
+    if (m_model)
+        m_model->announceRows();
+    return Bridged<QTreeView>::event(event);
+}
+
 bool ListViewWidget::viewportEvent(QEvent* event)
 {
+    if (m_model)
+        m_model->announceRows();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

@@ -97,6 +97,7 @@ public:
     QString cellToolTip(int row, int column) const;
 
 protected:
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -121,7 +122,7 @@ private:
 
     HWND m_hwnd;
     HWND m_headerHwnd = nullptr;
-    ListViewModel* m_model;
+    ListViewModel* m_model = nullptr;
     ListHeaderView* m_header;
     ListViewDelegate* m_delegate;
     DWORD m_style = 0;

@@ -1,5 +1,6 @@
 // A shown list view repaints what its cells are written: a burst of writes asks for one repaint,
-// and every later change asks again once that repaint has happened.
+// and every later change asks again once that repaint has happened. Rows appended in a burst
+// reach the view together, and at once whenever something asks the view about them.
 
 #include "WindowTable.h"
 
@@ -7,8 +8,10 @@
 #include "platform/MessageQueue.h"
 #include "platform/Wnd.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QObject>
 
 #include <gtest/gtest.h>
@@ -67,6 +70,59 @@ TEST(ListViewRepaint, EveryChangeOfAShownListIsPaintedAfterTheOnesBefore)
     EXPECT_EQ(counter.paints, settled);
 
     view->viewport()->removeEventFilter(&counter);
+    list.DestroyWindow();
+    parent.DestroyWindow();
+}
+
+TEST(ListViewRepaint, RowsAppendedInABurstAreTheViewsAsSoonAsAnythingAsksAboutThem)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "KivWidget", "parent", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 400, 300,
+                                nullptr, nullptr));
+    CListCtrl list;
+    RECT r{10, 10, 380, 280};
+    ASSERT_TRUE(list.Create(WS_VISIBLE | WS_BORDER | LVS_REPORT, r, &parent, 1003));
+    ASSERT_EQ(list.InsertColumn(0, "name", LVCFMT_LEFT, 120), 0);
+    auto* view = dynamic_cast<QAbstractItemView*>(widgetFromHandle(list.GetSafeHwnd()));
+    ASSERT_NE(view, nullptr);
+    const auto viewTexts = [&] {
+        std::vector<std::string> texts;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            texts.push_back(view->model()->index(row, 0).data().toString().toStdString());
+        return texts;
+    };
+    const auto listTexts = [&] {
+        std::vector<std::string> texts;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            texts.push_back(list.GetItemText(row, 0));
+        return texts;
+    };
+
+    // A burst, then at once (the event loop has not run) questions that only the view answers.
+    for (int row = 0; row < 40; ++row)
+        ASSERT_EQ(list.InsertItem(row, ("row " + std::to_string(row)).c_str()), row);
+    RECT last{};
+    ASSERT_TRUE(list.GetItemRect(39, &last, LVIR_BOUNDS));
+    EXPECT_GT(last.bottom, last.top);
+    list.EnsureVisible(39, FALSE);
+    ASSERT_TRUE(list.SetItemState(39, LVIS_SELECTED, LVIS_SELECTED));
+    EXPECT_TRUE(view->selectionModel()->isSelected(view->model()->index(39, 0)));
+    EXPECT_EQ(viewTexts(), listTexts());
+
+    // A burst that nothing asks about reaches the view when the event loop is back.
+    for (int row = 40; row < 80; ++row)
+        ASSERT_EQ(list.InsertItem(row, ("row " + std::to_string(row)).c_str()), row);
+    AfxPumpMessages();
+    EXPECT_EQ(view->model()->rowCount(), 80);
+
+    // Appends, then a row in the middle and a deletion: the view's rows stay the list's.
+    for (int row = 80; row < 90; ++row)
+        ASSERT_EQ(list.InsertItem(row, ("row " + std::to_string(row)).c_str()), row);
+    ASSERT_EQ(list.InsertItem(5, "middle"), 5);
+    ASSERT_TRUE(list.DeleteItem(85));
+    EXPECT_EQ(viewTexts(), listTexts());
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 40) << "the selection moved down with its row";
+
     list.DestroyWindow();
     parent.DestroyWindow();
 }
