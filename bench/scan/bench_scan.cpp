@@ -13,7 +13,8 @@
 // The Qt floor: the same networks put straight into a Qt table model under a QTreeView (no
 // platform layer, see QtListFloor.h), sorted once and painted.
 //
-// Figures for 50, 500 and 5000 access points, each the median of several scans:
+// Figures for 50, 500 and 5000 access points, each the median of several scans, the three sizes
+// taking turns:
 //   scan_<n>_floor            the control floor
 //   scan_<n>_qt_floor         the Qt floor
 //   scan_<n>_first            a scan into the emptied list (the user's refresh), with its ratios
@@ -214,37 +215,41 @@ std::vector<QtListRow> qtRows(const std::vector<std::vector<CBssEntry>>& network
     return rows;
 }
 
-Figures measure(CScanHost& host, QtListFloor& qtFloor, int n, int repetitions)
+// One size's scan and its samples. The sizes take turns round by round (see main), so that a
+// slow moment of the machine falls on all of them alike: the growth figures compare differences
+// of the three sizes' medians, and a shift of the machine between sizes would swamp the small
+// difference between 50 and 500 points.
+class SizeRun
 {
-    const std::vector<std::uint8_t> buffer = scanBuffer(n);
-    const std::vector<std::vector<CBssEntry>> networks = decodedNetworks(buffer);
-    host.m_connected = networks[networks.size() / 2].front().ssid();
-    host.m_profiles.clear();
-    for (std::size_t i = 0; i < networks.size(); i += 3) {
-        host.m_profiles.insert(networks[i].front().ssid());
+public:
+    SizeRun(CScanHost& host, QtListFloor& qtFloor, int n)
+        : m_host(host), m_qtFloor(qtFloor), m_n(n), m_buffer(scanBuffer(n)),
+          m_networks(decodedNetworks(m_buffer))
+    {
+        m_connected = m_networks[m_networks.size() / 2].front().ssid();
+        for (std::size_t i = 0; i < m_networks.size(); i += 3) {
+            m_profiles.insert(m_networks[i].front().ssid());
+        }
     }
-    CKivListCtrl& list = host.m_networks.GetListCtrl();
 
-    double callbackMs = 0;
-    const auto runScan = [&] {
-        const Clock::time_point start = Clock::now();
-        MonitorCallback(1, 0, host.m_hWnd, buffer.data(), static_cast<std::uint32_t>(buffer.size()));
-        callbackMs = millisecondsSince(start);
-        settle();
-    };
+    int size() const { return m_n; }
 
-    Figures f;
-    std::vector<double> floor, qt, first, repeat, callback, handler, sortEach;
-    for (int r = 0; r < repetitions; ++r) {
-        host.m_networks.RemoveAllNetworks();
+    // One sample of every figure.
+    void Round()
+    {
+        m_host.m_connected = m_connected;
+        m_host.m_profiles = m_profiles;
+        CKivListCtrl& list = m_host.m_networks.GetListCtrl();
+
+        m_host.m_networks.RemoveAllNetworks();
         settle();
         Clock::time_point start = Clock::now();
         {
             CKivListCtrl::CSortDeferral deferral(list);
-            for (const std::vector<CBssEntry>& network : networks) {
+            for (const std::vector<CBssEntry>& network : m_networks) {
                 const std::string& name = network.front().ssid();
-                auto item = std::make_unique<CSsidItem>(network.front(), name == host.m_connected,
-                                                        host.m_profiles.count(name) != 0);
+                auto item = std::make_unique<CSsidItem>(network.front(), name == m_connected,
+                                                        m_profiles.count(name) != 0);
                 for (std::size_t e = 1; e < network.size(); ++e) {
                     item->Update(network[e], item->m_current, item->m_hasProfile);
                 }
@@ -253,44 +258,68 @@ Figures measure(CScanHost& host, QtListFloor& qtFloor, int n, int repetitions)
             deferral.Finish();
         }
         settle();
-        floor.push_back(millisecondsSince(start));
+        m_floor.push_back(millisecondsSince(start));
 
-        qtFloor.Show({});
+        m_qtFloor.Show({});
         settle();
         start = Clock::now();
-        qtFloor.Show(qtRows(networks));
+        m_qtFloor.Show(qtRows(m_networks));
         settle();
-        qt.push_back(millisecondsSince(start));
+        m_qt.push_back(millisecondsSince(start));
 
-        host.m_networks.RemoveAllNetworks();
+        m_host.m_networks.RemoveAllNetworks();
         settle();
         start = Clock::now();
         runScan();
-        first.push_back(millisecondsSince(start));
+        m_first.push_back(millisecondsSince(start));
 
         start = Clock::now();
         runScan();
-        repeat.push_back(millisecondsSince(start));
-        callback.push_back(callbackMs);
-        handler.push_back(host.m_handlerMs);
+        m_repeat.push_back(millisecondsSince(start));
+        m_callback.push_back(m_callbackMs);
+        m_handler.push_back(m_host.m_handlerMs);
 
-        if (n <= 500) {
-            host.m_sortOnce = false;
+        if (m_n <= 500) {
+            m_host.m_sortOnce = false;
             start = Clock::now();
             runScan();
-            sortEach.push_back(millisecondsSince(start));
-            host.m_sortOnce = true;
+            m_sortEach.push_back(millisecondsSince(start));
+            m_host.m_sortOnce = true;
         }
     }
-    f.floor = median(floor);
-    f.qtFloor = median(qt);
-    f.first = median(first);
-    f.repeat = median(repeat);
-    f.callback = median(callback);
-    f.handler = median(handler);
-    f.sortEach = sortEach.empty() ? 0 : median(sortEach);
-    return f;
-}
+
+    Figures Medians() const
+    {
+        Figures f;
+        f.floor = median(m_floor);
+        f.qtFloor = median(m_qt);
+        f.first = median(m_first);
+        f.repeat = median(m_repeat);
+        f.callback = median(m_callback);
+        f.handler = median(m_handler);
+        f.sortEach = m_sortEach.empty() ? 0 : median(m_sortEach);
+        return f;
+    }
+
+private:
+    void runScan()
+    {
+        const Clock::time_point start = Clock::now();
+        MonitorCallback(1, 0, m_host.m_hWnd, m_buffer.data(), static_cast<std::uint32_t>(m_buffer.size()));
+        m_callbackMs = millisecondsSince(start);
+        settle();
+    }
+
+    CScanHost& m_host;
+    QtListFloor& m_qtFloor;
+    int m_n = 0;
+    std::vector<std::uint8_t> m_buffer;
+    std::vector<std::vector<CBssEntry>> m_networks;
+    std::string m_connected;
+    std::set<std::string> m_profiles;
+    double m_callbackMs = 0;
+    std::vector<double> m_floor, m_qt, m_first, m_repeat, m_callback, m_handler, m_sortEach;
+};
 
 // The exponent k of t(n) - t(50) ~ n^k between 500 and 5000 points.
 double growthExponent(double t50, double t500, double t5000)
@@ -339,17 +368,34 @@ int main(int argc, char** argv)
     host.m_networks.BindToDialogItem(&host, kListId);
     const QWidget* listWidget = widgetFromHandle(host.m_networks.GetListCtrl().m_hWnd);
     QtListFloor qtFloor(listWidget->width(), listWidget->height());
-    measure(host, qtFloor, 50, 3); // warm up: pictures, fonts, caches
+    // Warm-up: pictures, fonts, caches.
+    {
+        SizeRun warmUp(host, qtFloor, 50);
+        for (int round = 0; round < 3; ++round) {
+            warmUp.Round();
+        }
+    }
 
     if (argc > 1) {
         for (int i = 1; i < argc; ++i) {
-            const int n = std::max(1, std::atoi(argv[i]));
-            printFigures(n, measure(host, qtFloor, n, n >= 5000 ? 7 : 15));
+            SizeRun run(host, qtFloor, std::max(1, std::atoi(argv[i])));
+            for (int round = 0; round < (run.size() >= 5000 ? 7 : 15); ++round) {
+                run.Round();
+            }
+            printFigures(run.size(), run.Medians());
         }
     } else {
-        const Figures f50 = measure(host, qtFloor, 50, 31);
-        const Figures f500 = measure(host, qtFloor, 500, 15);
-        const Figures f5000 = measure(host, qtFloor, 5000, 7);
+        // Per round 50 points twice, 500 once, and 5000 every other round: 30, 15 and 8 samples.
+        SizeRun run50(host, qtFloor, 50), run500(host, qtFloor, 500), run5000(host, qtFloor, 5000);
+        for (int round = 0; round < 15; ++round) {
+            run50.Round();
+            run500.Round();
+            if (round % 2 == 0) {
+                run5000.Round();
+            }
+            run50.Round();
+        }
+        const Figures f50 = run50.Medians(), f500 = run500.Medians(), f5000 = run5000.Medians();
         printFigures(50, f50);
         printFigures(500, f500);
         printFigures(5000, f5000);
