@@ -110,7 +110,6 @@ public:
     // once.
     int rows() const { return static_cast<int>(m_rows.size()); }
     void announceRows();
-    bool allAnnounced() const { return m_unannounced == 0; }
     void setAppendHook(std::function<void()> hook) { m_rowsAppended = std::move(hook); }
     ListRow* row(int index) const;
     std::shared_ptr<ListRow> rowOwner(int index) const;
