@@ -369,37 +369,46 @@ UINT ListViewModel::setState(ListRow& r, UINT state, UINT mask)
     return changed;
 }
 
-void ListViewModel::sortRows(const std::function<bool(const ListRow&, const ListRow&)>& less)
+void ListViewModel::sortRows(const std::function<bool(LPARAM, LPARAM)>& less)
 {
     if (m_rows.size() < 2)
         return;
     announceRows();
+    // The comparison sees only parameters, so the rows are sorted as keys side by side: a big
+    // list's rows then are not looked up again for every comparison. A comparison that changes
+    // the list (which Win32 forbids) leaves nothing to apply; one that throws leaves the list as
+    // it was.
+    struct Key
+    {
+        LPARAM param;
+        std::size_t at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        keys.push_back(Key{m_rows[i]->param, i});
+    const std::vector<std::shared_ptr<ListRow>> rowsBefore = m_rows;
     // A list sorted already (every scan after the first, sorted by name) stays as it is: finding
-    // that out takes one comparison per row instead of a sort's many. The rows compared are held,
-    // and the count asked each time, for a comparison that changes the list (which Win32 forbids).
+    // that out takes one comparison per row instead of a sort's many.
     bool inOrder = true;
-    for (std::size_t i = 1; inOrder && i < m_rows.size(); ++i) {
-        const std::shared_ptr<ListRow> before = m_rows[i - 1];
-        const std::shared_ptr<ListRow> after = m_rows[i];
-        inOrder = !less(*after, *before);
-    }
+    for (std::size_t i = 1; inOrder && i < keys.size(); ++i)
+        inOrder = !less(keys[i].param, keys[i - 1].param);
     if (inOrder)
         return;
-    // Sorted on the side: a comparison that throws leaves the list as it was.
-    std::vector<std::shared_ptr<ListRow>> sorted = m_rows;
-    std::stable_sort(
-        sorted.begin(), sorted.end(),
-        [&](const std::shared_ptr<ListRow>& a, const std::shared_ptr<ListRow>& b) { return less(*a, *b); });
-    // A comparison that changed the list itself (which Win32 forbids) leaves nothing to apply.
-    if (sorted.size() != m_rows.size() ||
-        std::any_of(sorted.begin(), sorted.end(), [](const auto& r) { return r->index < 0; }))
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](const Key& a, const Key& b) { return less(a.param, b.param); });
+    if (m_rows != rowsBefore)
         return;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<int> newIndex(m_rows.size());
-    for (std::size_t i = 0; i < sorted.size(); ++i)
-        newIndex[static_cast<std::size_t>(sorted[i]->index)] = static_cast<int>(i);
+    std::vector<std::shared_ptr<ListRow>> sorted;
+    sorted.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        newIndex[keys[i].at] = static_cast<int>(i);
+        sorted.push_back(m_rows[keys[i].at]);
+    }
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& p : before)

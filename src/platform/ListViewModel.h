@@ -138,9 +138,9 @@ public:
     int selectedCount() const { return m_selectedCount; }
     ListRow* focusedRow() const { return m_focused; }
 
-    // Stable sort by `less` (which may throw: the rows then stay as they were). The Qt view's
-    // persistent indexes follow the rows.
-    void sortRows(const std::function<bool(const ListRow&, const ListRow&)>& less);
+    // Stable sort by `less` of the rows' parameters (which may throw: the rows then stay as they
+    // were). The Qt view's persistent indexes follow the rows.
+    void sortRows(const std::function<bool(LPARAM, LPARAM)>& less);
 
 private:
     void renumber(int from);

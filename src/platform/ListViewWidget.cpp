@@ -419,8 +419,7 @@ bool ListViewWidget::sortRows(PFNLVCOMPARE compare, LPARAM data)
         return false;
     {
         Mirroring m(this);
-        m_model->sortRows(
-            [&](const ListRow& a, const ListRow& b) { return compare(a.param, b.param, data) < 0; });
+        m_model->sortRows([&](LPARAM a, LPARAM b) { return compare(a, b, data) < 0; });
     }
     mirrorFocus();
     return true;
