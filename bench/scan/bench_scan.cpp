@@ -28,6 +28,13 @@
 //   scan_first_growth, scan_repeat_growth
 //                             the exponent k of t(n) - t(50) ~ n^k fitted between 500 and 5000:
 //                             taking the 50-point time off as the fixed part, 1 is linear growth
+//   scan_first_work_growth    the same of the first scan's own work, its callback and handler,
+//                             without the list's layout and paint that follow
+//   scan_floor_growth, scan_qt_floor_growth
+//                             the same of the two floors: what the fitting makes of the toolkit's
+//                             own part (a list of 40 rows that first needs a scroll bar costs the
+//                             toolkit more than one of 400, so the 50-point figure can exceed the
+//                             500-point one, and the fit has no answer)
 //
 // `bench_scan 5000` measures one size only (for a profiler), without the growth figures.
 #include "BssRecordBuilder.h"
@@ -191,6 +198,7 @@ void settle()
 struct Figures
 {
     double floor = 0, qtFloor = 0, first = 0, repeat = 0, callback = 0, handler = 0, sortEach = 0;
+    double firstWork = 0; // the first scan's callback and handler
 };
 
 // The Qt floor's rows: one per network, with its strongest access point's level and the other
@@ -272,6 +280,7 @@ public:
         start = Clock::now();
         runScan();
         m_first.push_back(millisecondsSince(start));
+        m_firstWork.push_back(m_callbackMs + m_host.m_handlerMs);
 
         start = Clock::now();
         runScan();
@@ -298,6 +307,7 @@ public:
         f.callback = median(m_callback);
         f.handler = median(m_handler);
         f.sortEach = m_sortEach.empty() ? 0 : median(m_sortEach);
+        f.firstWork = median(m_firstWork);
         return f;
     }
 
@@ -318,7 +328,7 @@ private:
     std::string m_connected;
     std::set<std::string> m_profiles;
     double m_callbackMs = 0;
-    std::vector<double> m_floor, m_qt, m_first, m_repeat, m_callback, m_handler, m_sortEach;
+    std::vector<double> m_floor, m_qt, m_first, m_firstWork, m_repeat, m_callback, m_handler, m_sortEach;
 };
 
 // The exponent k of t(n) - t(50) ~ n^k between 500 and 5000 points.
@@ -402,6 +412,11 @@ int main(int argc, char** argv)
         std::printf("scan_first_growth: %.2f exponent\n", growthExponent(f50.first, f500.first, f5000.first));
         std::printf("scan_repeat_growth: %.2f exponent\n",
                     growthExponent(f50.repeat, f500.repeat, f5000.repeat));
+        std::printf("scan_first_work_growth: %.2f exponent\n",
+                    growthExponent(f50.firstWork, f500.firstWork, f5000.firstWork));
+        std::printf("scan_floor_growth: %.2f exponent\n", growthExponent(f50.floor, f500.floor, f5000.floor));
+        std::printf("scan_qt_floor_growth: %.2f exponent\n",
+                    growthExponent(f50.qtFloor, f500.qtFloor, f5000.qtFloor));
     }
 
     host.DestroyWindow();
