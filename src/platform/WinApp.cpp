@@ -2,6 +2,7 @@
 
 #include "Dispatch.h"
 #include "SessionSignals.h"
+#include "StartWarmUp.h"
 #include "WindowRecord.h"
 #include "platform/AppProfile.h"
 #include "platform/Exceptions.h"
@@ -34,6 +35,7 @@ std::vector<char*> g_argv;
 int g_exitCode = 0;
 // While the toolkit runs, SIGTERM ends the session for the program (SessionSignals.h).
 std::unique_ptr<TerminationAsSessionEnd> g_termination;
+StartWarmUp g_warmUp;
 
 void replaceString(const char*& member, const std::string& value)
 {
@@ -233,7 +235,10 @@ BOOL AfxWinInit(int argc, char** argv)
             g_argv.push_back(a.data());
         g_argv.push_back(nullptr);
         g_argc = static_cast<int>(g_args.size());
+        g_warmUp.beginFonts();
         g_ownApplication = new QApplication(g_argc, g_argv.data());
+        g_warmUp.endFonts();
+        g_warmUp.beginSessionBus();
         g_ownApplication->setQuitOnLastWindowClosed(false);
         // Qt sets the C library's locale from the environment; numbers that the program formats
         // with printf keep the decimal point that the Win32 runtime's "C" locale gives them.
@@ -283,6 +288,7 @@ void AfxWinTerm()
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g_termination.reset();
+    g_warmUp.finish();
     delete g_ownApplication;
     g_ownApplication = nullptr;
 }
