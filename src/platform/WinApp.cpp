@@ -1,8 +1,8 @@
 #include "platform/WinApp.h"
 
 #include "Dispatch.h"
+#include "FontWarmUp.h"
 #include "SessionSignals.h"
-#include "StartWarmUp.h"
 #include "WindowRecord.h"
 #include "platform/AppProfile.h"
 #include "platform/Exceptions.h"
@@ -35,7 +35,6 @@ std::vector<char*> g_argv;
 int g_exitCode = 0;
 // While the toolkit runs, SIGTERM ends the session for the program (SessionSignals.h).
 std::unique_ptr<TerminationAsSessionEnd> g_termination;
-StartWarmUp g_warmUp;
 
 void replaceString(const char*& member, const std::string& value)
 {
@@ -235,10 +234,12 @@ BOOL AfxWinInit(int argc, char** argv)
             g_argv.push_back(a.data());
         g_argv.push_back(nullptr);
         g_argc = static_cast<int>(g_args.size());
-        g_warmUp.beginFonts();
-        g_ownApplication = new QApplication(g_argc, g_argv.data());
-        g_warmUp.endFonts();
-        g_warmUp.beginSessionBus();
+        {
+            // The font configuration is read while the application object connects to the
+            // display and loads its plugins; the first text measured needs it.
+            const FontWarmUp fonts;
+            g_ownApplication = new QApplication(g_argc, g_argv.data());
+        }
         g_ownApplication->setQuitOnLastWindowClosed(false);
         // Qt sets the C library's locale from the environment; numbers that the program formats
         // with printf keep the decimal point that the Win32 runtime's "C" locale gives them.
@@ -288,7 +289,6 @@ void AfxWinTerm()
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g_termination.reset();
-    g_warmUp.finish();
     delete g_ownApplication;
     g_ownApplication = nullptr;
 }
