@@ -4,6 +4,8 @@
 #include "WindowRecord.h"
 #include "platform/Controls.h"
 
+#include <utility>
+
 namespace {
 
 // A text as the control shows it: "&x" shows as x and "&&" as "&", unless the static shows its
@@ -53,10 +55,27 @@ std::string labelText(const WindowRecord& rec)
     return text;
 }
 
+// The window whose children the thread is building; only windows of the thread have children
+// that it names.
+thread_local HWND t_deferredParent = nullptr;
+
 } // namespace
+
+HWND deferAccessibleNames(HWND parent)
+{
+    return std::exchange(t_deferredParent, parent);
+}
+
+void resumeAccessibleNames(HWND parent, HWND deferredBefore)
+{
+    t_deferredParent = deferredBefore;
+    refreshAccessibleNames(parent);
+}
 
 void refreshAccessibleNames(HWND parent)
 {
+    if (parent != nullptr && parent == t_deferredParent)
+        return;
     std::shared_ptr<WindowRecord> parentRecord = findWindow(parent, false);
     if (!parentRecord)
         return;

@@ -252,39 +252,49 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND owner, LPARAM initPa
         w->move(ownerWidget->window()->mapToGlobal(QPoint(p.x, p.y)));
     }
 
-    const DialogItemTemplate* previousItem = nullptr;
-    HWND previousControl = nullptr;
-    for (const DialogItemTemplate& item : t.items) {
-        CreateParams c;
-        c.className = item.className;
-        c.windowName = item.text;
-        c.style = item.style | WS_CHILD;
-        c.exStyle = item.exStyle;
-        c.x = px(item.x);
-        c.y = py(item.y);
-        c.width = px(item.cx);
-        c.height = py(item.cy);
-        c.parent = dialog;
-        c.id = item.id;
-        HWND control = createWindowInternal(c);
-        if (!control) {
-            if (!(t.style & DS_NOFAILCREATE)) {
-                DestroyWindow(dialog);
-                return nullptr;
+    // The controls are named once, when all of them are there.
+    struct NamesDeferred
+    {
+        HWND dialog;
+        HWND before = deferAccessibleNames(dialog);
+        ~NamesDeferred() { resumeAccessibleNames(dialog, before); }
+    };
+    {
+        const NamesDeferred names{dialog};
+        const DialogItemTemplate* previousItem = nullptr;
+        HWND previousControl = nullptr;
+        for (const DialogItemTemplate& item : t.items) {
+            CreateParams c;
+            c.className = item.className;
+            c.windowName = item.text;
+            c.style = item.style | WS_CHILD;
+            c.exStyle = item.exStyle;
+            c.x = px(item.x);
+            c.y = py(item.y);
+            c.width = px(item.cx);
+            c.height = py(item.cy);
+            c.parent = dialog;
+            c.id = item.id;
+            HWND control = createWindowInternal(c);
+            if (!control) {
+                if (!(t.style & DS_NOFAILCREATE)) {
+                    DestroyWindow(dialog);
+                    return nullptr;
+                }
+                previousItem = nullptr;
+                continue;
             }
-            previousItem = nullptr;
-            continue;
+            if (previousItem && previousControl && isTextLabel(*previousItem) &&
+                isCaptionlessField(item.className))
+                labelField(previousControl, control);
+            previousItem = &item;
+            previousControl = control;
+            if (QWidget* cw = widgetFromHandle(control); cw && item.className == "ComboBox")
+                cw->resize(cw->width(), cw->sizeHint().height()); // the template height is the open list's
+            if (std::shared_ptr<WindowRecord> crec = findWindow(control, false))
+                if ((crec->style.load() & BS_TYPEMASK) == BS_DEFPUSHBUTTON && crec->className == "Button")
+                    rec->dialog->defaultId = item.id;
         }
-        if (previousItem && previousControl && isTextLabel(*previousItem) &&
-            isCaptionlessField(item.className))
-            labelField(previousControl, control);
-        previousItem = &item;
-        previousControl = control;
-        if (QWidget* cw = widgetFromHandle(control); cw && item.className == "ComboBox")
-            cw->resize(cw->width(), cw->sizeHint().height()); // the template height is the open list's
-        if (std::shared_ptr<WindowRecord> crec = findWindow(control, false))
-            if ((crec->style.load() & BS_TYPEMASK) == BS_DEFPUSHBUTTON && crec->className == "Button")
-                rec->dialog->defaultId = item.id;
     }
     if (!IsWindow(dialog))
         return nullptr;

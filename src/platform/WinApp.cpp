@@ -1,6 +1,7 @@
 #include "platform/WinApp.h"
 
 #include "Dispatch.h"
+#include "FontWarmUp.h"
 #include "SessionSignals.h"
 #include "WindowRecord.h"
 #include "platform/AppProfile.h"
@@ -233,7 +234,12 @@ BOOL AfxWinInit(int argc, char** argv)
             g_argv.push_back(a.data());
         g_argv.push_back(nullptr);
         g_argc = static_cast<int>(g_args.size());
-        g_ownApplication = new QApplication(g_argc, g_argv.data());
+        {
+            // The font configuration is read while the application object connects to the
+            // display and loads its plugins; the first text measured needs it.
+            const FontWarmUp fonts;
+            g_ownApplication = new QApplication(g_argc, g_argv.data());
+        }
         g_ownApplication->setQuitOnLastWindowClosed(false);
         // Qt sets the C library's locale from the environment; numbers that the program formats
         // with printf keep the decimal point that the Win32 runtime's "C" locale gives them.

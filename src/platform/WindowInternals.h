@@ -69,6 +69,12 @@ void noteActiveWindow(HWND hwnd);
 // Gives the children of `parent` the names that assistive technology reads: the one given with
 // SetWindowAccessibleName, else the caption, or the label before the control (Window.h).
 void refreshAccessibleNames(HWND parent);
+// While the calling thread builds the children of `parent` in one go (a dialog from its
+// template), the names wait: each pass names every child, so one pass when all are there gives
+// the same names as a pass after each. Deferring answers the window deferred before (building
+// one dialog can build another); resuming hands that back and makes the pass.
+HWND deferAccessibleNames(HWND parent);
+void resumeAccessibleNames(HWND parent, HWND deferredBefore);
 // Sends WM_COMMAND with `code` for the control to its parent, unless its notifications are muted.
 void notifyParent(HWND control, WORD code);
 // Copies a window text into a WM_GETTEXT buffer of `size` bytes (never splitting a character).
