@@ -6,7 +6,9 @@
 // program starts, with
 // every folder the program keeps things in a fresh one, on the simulated adapter's default
 // scenario. "On the screen" is the X server's MapNotify for a top-level window of the started
-// process (its _NET_WM_PID): for Kiv, which starts hidden, its tray icon's window. The peak memory
+// process (its _NET_WM_PID): for Kiv with a fresh home, whose first start shows its window, the
+// main window (the tray host takes the icon's window into its own, so that one never maps as a
+// top-level window). The peak memory
 // is the process's maximum resident set, read when it is ended half a second later. Each figure
 // is the median of several starts.
 //
