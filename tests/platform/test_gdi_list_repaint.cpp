@@ -32,22 +32,40 @@ public:
     }
 };
 
-TEST(ListViewRepaint, EveryChangeOfAShownListIsPaintedAfterTheOnesBefore)
+// A shown list in a shown window, and its Qt view.
+class ListViewRepaint : public ::testing::Test
 {
-    CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, "KivWidget", "parent", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 400, 300,
-                                nullptr, nullptr));
-    CListCtrl list;
-    RECT r{10, 10, 380, 280};
-    ASSERT_TRUE(list.Create(WS_VISIBLE | WS_BORDER | LVS_REPORT, r, &parent, 1003));
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_parent.CreateEx(0, "KivWidget", "parent", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 400,
+                                      300, nullptr, nullptr));
+        RECT r{10, 10, 380, 280};
+        ASSERT_TRUE(m_list.Create(WS_VISIBLE | WS_BORDER | LVS_REPORT, r, &m_parent, 1003));
+        m_view = dynamic_cast<QAbstractItemView*>(widgetFromHandle(m_list.GetSafeHwnd()));
+        ASSERT_NE(m_view, nullptr);
+    }
+    void TearDown() override
+    {
+        m_list.DestroyWindow();
+        m_parent.DestroyWindow();
+    }
+
+    CWnd m_parent;
+    CListCtrl m_list;
+    QAbstractItemView* m_view = nullptr;
+};
+
+TEST_F(ListViewRepaint, EveryChangeOfAShownListIsPaintedAfterTheOnesBefore)
+{
+    CListCtrl& list = m_list;
     for (int c = 0; c < 3; ++c)
         ASSERT_EQ(list.InsertColumn(c, ("c" + std::to_string(c)).c_str(), LVCFMT_LEFT, 80), c);
     for (int row = 0; row < 50; ++row)
         ASSERT_EQ(list.InsertItem(row, ("row " + std::to_string(row)).c_str()), row);
     AfxPumpMessages();
 
-    auto* view = dynamic_cast<QAbstractItemView*>(widgetFromHandle(list.GetSafeHwnd()));
-    ASSERT_NE(view, nullptr);
+    QAbstractItemView* view = m_view;
     PaintCounter counter;
     view->viewport()->installEventFilter(&counter);
 
@@ -70,21 +88,13 @@ TEST(ListViewRepaint, EveryChangeOfAShownListIsPaintedAfterTheOnesBefore)
     EXPECT_EQ(counter.paints, settled);
 
     view->viewport()->removeEventFilter(&counter);
-    list.DestroyWindow();
-    parent.DestroyWindow();
 }
 
-TEST(ListViewRepaint, RowsAppendedInABurstAreTheViewsAsSoonAsAnythingAsksAboutThem)
+TEST_F(ListViewRepaint, RowsAppendedInABurstAreTheViewsAsSoonAsAnythingAsksAboutThem)
 {
-    CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, "KivWidget", "parent", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 400, 300,
-                                nullptr, nullptr));
-    CListCtrl list;
-    RECT r{10, 10, 380, 280};
-    ASSERT_TRUE(list.Create(WS_VISIBLE | WS_BORDER | LVS_REPORT, r, &parent, 1003));
+    CListCtrl& list = m_list;
+    QAbstractItemView* view = m_view;
     ASSERT_EQ(list.InsertColumn(0, "name", LVCFMT_LEFT, 120), 0);
-    auto* view = dynamic_cast<QAbstractItemView*>(widgetFromHandle(list.GetSafeHwnd()));
-    ASSERT_NE(view, nullptr);
     const auto viewTexts = [&] {
         std::vector<std::string> texts;
         for (int row = 0; row < view->model()->rowCount(); ++row)
@@ -122,9 +132,6 @@ TEST(ListViewRepaint, RowsAppendedInABurstAreTheViewsAsSoonAsAnythingAsksAboutTh
     ASSERT_TRUE(list.DeleteItem(85));
     EXPECT_EQ(viewTexts(), listTexts());
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 40) << "the selection moved down with its row";
-
-    list.DestroyWindow();
-    parent.DestroyWindow();
 }
 
 } // namespace
