@@ -2,9 +2,21 @@
 
 #include <fontconfig/fontconfig.h>
 
-FontWarmUp::FontWarmUp() : m_thread([] { FcInit(); }) {}
+#include <system_error>
+
+FontWarmUp::FontWarmUp()
+{
+    // Without a thread (the process may have none to spare) the configuration is read the
+    // ordinary way, when it is first needed.
+    try {
+        m_thread = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+    }
+}
 
 FontWarmUp::~FontWarmUp()
 {
-    m_thread.join();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
 }
