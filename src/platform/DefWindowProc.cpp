@@ -32,6 +32,9 @@ LRESULT copyWindowText(const std::string& text, WPARAM size, LPARAM buffer)
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Nothing to do for a notification that no handler took, whatever the window.
+    if (message == WM_NOTIFY)
+        return 0;
     // A resizable window's size grip is the platform's to drag, whoever drew it.
     if (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE) {
         const POINT point{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),

@@ -122,6 +122,10 @@ QFont dialogFont(const DialogTemplate& t)
 
 LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A notification that no handler took has no default action; a list sends two for each new
+    // row, which need no look-up of the dialog.
+    if (message == WM_NOTIFY)
+        return 0;
     std::shared_ptr<WindowRecord> rec = findWindow(hwnd);
     if (!rec)
         return 0;
