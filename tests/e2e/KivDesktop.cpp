@@ -133,8 +133,6 @@ bool openTrayMenu()
         5s);
 }
 
-
-
 // ---- What the pictures show ---------------------------------------------------------------------
 
 // Which tray picture the icon shows now: each one drawn at the icon's size over the panel's
@@ -260,7 +258,17 @@ void DesktopTest::TearDown()
     m_kiv.reset();
     m_trayHost.reset();
     m_windowManager.reset();
+    ::unsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
     fs::remove_all(m_root);
+}
+
+bool DesktopTest::makeProgramsReadable()
+{
+    if (!startAccessibilityBus()) {
+        return false;
+    }
+    ::setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+    return true;
 }
 
 void DesktopTest::startKiv(const fs::path& program)

@@ -99,6 +99,12 @@ protected:
     int kivctl(const char* command);
     // Starts openbox and waits until it manages the screen.
     void startWindowManager();
+    // Starts the accessibility bus and has the programs started afterwards readable through it
+    // from their start (Qt otherwise waits for a screen reader to ask); TearDown undoes it. False
+    // when AT-SPI is missing here: the test then skips with kAtSpiMissing.
+    bool makeProgramsReadable();
+    static constexpr const char* kAtSpiMissing =
+        "AT-SPI is missing here (Debian packages at-spi2-core, python3-gi, gir1.2-atspi-2.0)";
 
     fs::path m_root;
     std::unique_ptr<Process> m_trayHost;

@@ -43,9 +43,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
-        if (!startAccessibilityBus()) {
-            GTEST_SKIP()
-                << "AT-SPI is missing here (Debian packages at-spi2-core, python3-gi, gir1.2-atspi-2.0)";
+        if (!makeProgramsReadable()) {
+            GTEST_SKIP() << kAtSpiMissing;
         }
         // The machine has the German locale's source but no compiled locale: this test compiles
         // its own, so that the C library and Qt really run in German, decimal comma included.
@@ -58,14 +57,12 @@ protected:
         for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANGUAGE"}) {
             ::unsetenv(name);
         }
-        // Qt makes its windows readable when a screen reader asks; this makes it do so always.
-        ::setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
     }
 
     void TearDown() override
     {
         m_kiv.reset();
-        for (const char* name : {"LOCPATH", "LANG", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"}) {
+        for (const char* name : {"LOCPATH", "LANG"}) {
             ::unsetenv(name);
         }
         DesktopTest::TearDown();

@@ -26,17 +26,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
-        if (!startAccessibilityBus()) {
-            GTEST_SKIP()
-                << "AT-SPI is missing here (Debian packages at-spi2-core, python3-gi, gir1.2-atspi-2.0)";
+        if (!makeProgramsReadable()) {
+            GTEST_SKIP() << kAtSpiMissing;
         }
-        // Qt makes its windows readable when the accessibility bus asks; this makes it do so always.
-        ::setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
-    }
-    void TearDown() override
-    {
-        ::unsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
-        DesktopTest::TearDown();
     }
 
     // Checks that a screen reader can read every object of `window`: returns its objects.

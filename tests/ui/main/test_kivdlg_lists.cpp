@@ -10,6 +10,8 @@
 #include "platform/ListViewApi.h"
 #include "platform/Window.h"
 
+#include <string>
+
 namespace {
 
 using kivdlg_test::MainDialogTest;
@@ -18,14 +20,17 @@ using namespace test_support::dialog_user;
 ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new kivdlg_test::Environment);
 
-// "Lab" on two access points (WEP), "Cafe" with WPA2, and a profile for "Lab".
-constexpr const char* kScenario = R"({"accessPoints": [
+// "Lab" on two access points (WEP) and "Cafe" with WPA2, then the adapter's profiles.
+const std::string kLabAndCafeAccessPoints = R"({"accessPoints": [
     {"bssid": "00:11:22:33:44:01", "ssid": "Lab", "channel": 6, "signal": 90, "security": "wep",
      "wepKey": "0123456789"},
     {"bssid": "00:11:22:33:44:02", "ssid": "Lab", "channel": 11, "signal": 30, "security": "wep",
      "wepKey": "0123456789"},
-    {"bssid": "00:11:22:33:44:03", "ssid": "Cafe", "channel": 1, "signal": 60, "security": "wpa2"}],
-  "profiles": [{"ssid": "Lab", "name": "Lab profile"}]})";
+    {"bssid": "00:11:22:33:44:03", "ssid": "Cafe", "channel": 1, "signal": 60, "security": "wpa2"}],)";
+
+// The two networks and a profile for "Lab".
+const std::string kScenario =
+    kLabAndCafeAccessPoints + R"( "profiles": [{"ssid": "Lab", "name": "Lab profile"}]})";
 
 class ListTest : public MainDialogTest
 {
@@ -160,14 +165,9 @@ TEST_F(ListTest, WhileTheWirelessServiceManagesTheAdapterNoProfileButtonWorks)
 
 // ---- The commands -------------------------------------------------------------------------------
 
-// "Lab" (WEP) on two access points, "Cafe" with WPA2, and a profile named as its network.
-constexpr const char* kLabAndCafe = R"({"accessPoints": [
-    {"bssid": "00:11:22:33:44:01", "ssid": "Lab", "channel": 6, "signal": 90, "security": "wep",
-     "wepKey": "0123456789"},
-    {"bssid": "00:11:22:33:44:02", "ssid": "Lab", "channel": 11, "signal": 30, "security": "wep",
-     "wepKey": "0123456789"},
-    {"bssid": "00:11:22:33:44:03", "ssid": "Cafe", "channel": 1, "signal": 60, "security": "wpa2"}],
-  "profiles": [{"ssid": "Zeta", "name": "Zeta"}]})";
+// The two networks and a profile named as its network, for neither of them.
+const std::string kLabAndCafe =
+    kLabAndCafeAccessPoints + R"( "profiles": [{"ssid": "Zeta", "name": "Zeta"}]})";
 
 // Controls of the dialogs the commands open.
 constexpr int kEditorName = 1025;
