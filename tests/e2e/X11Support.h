@@ -25,10 +25,6 @@
 
 namespace e2e {
 
-// ---- Windows on the X server -------------------------------------------------------------------
-
-// ---- What the pictures show ---------------------------------------------------------------------
-
 // ---- What the lists show -------------------------------------------------------------------------
 
 // A picture the lists draw, with what shows through it transparent (alpha 0) so that it can be
