@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace qalsim::bytes {
 
@@ -36,6 +37,39 @@ inline std::string printable(const uint8_t* data, size_t size)
         }
     }
     return out;
+}
+
+// Bytes as lower-case hexadecimal digits, two to a byte: how the simulator's state file and the
+// connections it leaves with the network manager keep binary records.
+inline std::string toHex(const uint8_t* data, size_t size)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(size * 2);
+    for (size_t i = 0; i < size; ++i) {
+        text += kDigits[data[i] >> 4];
+        text += kDigits[data[i] & 15];
+    }
+    return text;
+}
+
+// The bytes of toHex's text into `out`; false (with `out` unspecified) for an odd number of
+// digits or a character that toHex does not write.
+inline bool fromHex(const std::string& text, std::vector<uint8_t>& out)
+{
+    const auto digit = [](char c) { return c >= 'A' && c <= 'F' ? -1 : hexDigitValue(c); };
+    if (text.size() % 2 != 0)
+        return false;
+    out.clear();
+    out.reserve(text.size() / 2);
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const int high = digit(text[i]);
+        const int low = digit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        out.push_back(static_cast<uint8_t>(high * 16 + low));
+    }
+    return true;
 }
 
 } // namespace qalsim::bytes

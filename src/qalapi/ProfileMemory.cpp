@@ -1,6 +1,7 @@
 #include "ProfileMemory.h"
 
 #include "ApiError.h"
+#include "ByteText.h"
 #include "Bytes.h"
 #include "Json.h"
 
@@ -116,37 +117,13 @@ std::vector<StoredProfile> checkList(const uint8_t* records, uint32_t count,
     return list;
 }
 
-std::string toHex(const uint8_t* data, size_t size)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(size * 2);
-    for (size_t i = 0; i < size; ++i) {
-        text += digits[data[i] >> 4];
-        text += digits[data[i] & 15];
-    }
-    return text;
-}
-
 std::vector<uint8_t> fromHex(const std::string& text)
 {
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
     if (text.size() % 2 != 0)
         throw std::runtime_error("odd number of hexadecimal digits");
     std::vector<uint8_t> out;
-    for (size_t i = 0; i < text.size(); i += 2) {
-        const int high = digit(text[i]);
-        const int low = digit(text[i + 1]);
-        if (high < 0 || low < 0)
-            throw std::runtime_error("not a hexadecimal digit");
-        out.push_back(static_cast<uint8_t>(high * 16 + low));
-    }
+    if (!bytes::fromHex(text, out))
+        throw std::runtime_error("not a hexadecimal digit");
     return out;
 }
 
@@ -207,10 +184,10 @@ std::string ProfileMemory::serialize() const
     for (size_t i = 0; i < m_profiles.size(); ++i) {
         const StoredProfile& p = m_profiles[i];
         text += i ? ",\n  " : "\n  ";
-        text += "{\"record\": \"" + toHex(p.record.data(), p.record.size()) + "\", \"keys\": [";
+        text += "{\"record\": \"" + bytes::toHex(p.record.data(), p.record.size()) + "\", \"keys\": [";
         for (size_t k = 0; k < 4; ++k) {
             text += k ? ", \"" : "\"";
-            text += toHex(p.keys[k].data(), p.keys[k].size());
+            text += bytes::toHex(p.keys[k].data(), p.keys[k].size());
             text += "\"";
         }
         text += "]}";

@@ -1,5 +1,7 @@
 #include "LinuxBackend.h"
 
+#include "ByteText.h"
+
 #include "ApiError.h"
 #include "Bytes.h"
 #include "DriverInfo.h"
@@ -78,7 +80,7 @@ std::string seedText(const std::vector<qalsim::StoredProfile>& profiles)
     for (size_t i = 0; i < profiles.size(); ++i) {
         const auto& record = profiles[i].record;
         text += i ? ", {\"record\": \"" : "{\"record\": \"";
-        text += hexText(record.data(), record.size());
+        text += qalsim::bytes::toHex(record.data(), record.size());
         text += "\", \"keys\": [";
         for (size_t k = 0; k < 4; ++k) {
             const bool present = record[QAL_PROF_OFF_KEYS + QAL_KEYS_OFF_PRESENT + k] != 0;

@@ -1,5 +1,6 @@
 #include "NmProfiles.h"
 
+#include "ByteText.h"
 #include "Bytes.h"
 
 #include <algorithm>
@@ -8,44 +9,6 @@
 #include <random>
 
 namespace qallinux {
-
-std::string hexText(const uint8_t* data, size_t size)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    out.reserve(size * 2);
-    for (size_t i = 0; i < size; ++i) {
-        out += digits[data[i] >> 4];
-        out += digits[data[i] & 15];
-    }
-    return out;
-}
-
-namespace {
-
-bool fromHex(const std::string& text, std::vector<uint8_t>& out)
-{
-    if (text.size() % 2)
-        return false;
-    out.clear();
-    for (size_t i = 0; i < text.size(); i += 2) {
-        unsigned value = 0;
-        for (size_t j = 0; j < 2; ++j) {
-            const char c = text[i + j];
-            value <<= 4;
-            if (c >= '0' && c <= '9')
-                value |= static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                value |= static_cast<unsigned>(c - 'a' + 10);
-            else
-                return false;
-        }
-        out.push_back(static_cast<uint8_t>(value));
-    }
-    return true;
-}
-
-} // namespace
 
 bool ownedByKiv(const StoredConnection& connection)
 {
@@ -60,7 +23,7 @@ kivProfiles(const std::vector<StoredConnection>& connections)
         if (!ownedByKiv(c))
             continue;
         std::vector<uint8_t> record;
-        if (!fromHex(c.userData.at(kRecordKey), record) || record.size() != QAL_PROFILE_SIZE)
+        if (!qalsim::bytes::fromHex(c.userData.at(kRecordKey), record) || record.size() != QAL_PROFILE_SIZE)
             continue;
         qalsim::StoredProfile profile;
         std::copy(record.begin(), record.end(), profile.record.begin());
@@ -123,7 +86,8 @@ Settings connectionSettings(const qalsim::StoredProfile& profile, const Connecti
                 if (profile.keys[k].empty())
                     continue;
                 const size_t length = std::min(profile.keyLength(), profile.keys[k].size());
-                security["wep-key" + std::to_string(k)] = hexText(profile.keys[k].data(), length);
+                security["wep-key" + std::to_string(k)] =
+                    qalsim::bytes::toHex(profile.keys[k].data(), length);
             }
         }
     } else if (profile.wepMode() == QAL_WEP_MODE_OTHER) {
@@ -138,8 +102,9 @@ Settings connectionSettings(const qalsim::StoredProfile& profile, const Connecti
     std::fill(block + QAL_KEYS_OFF_SET_DEFAULT, block + QAL_KEYS_SIZE, 0);
     for (size_t k = 0; k < 4; ++k)
         block[QAL_KEYS_OFF_PRESENT + k] = profile.keys[k].empty() ? 0 : 1;
-    s["user"]["data"] = std::map<std::string, std::string>{
-        {kRecordKey, hexText(record.data(), record.size())}, {kOrderKey, std::to_string(options.index)}};
+    s["user"]["data"] =
+        std::map<std::string, std::string>{{kRecordKey, qalsim::bytes::toHex(record.data(), record.size())},
+                                           {kOrderKey, std::to_string(options.index)}};
     s["ipv4"]["method"] = std::string("auto");
     s["ipv6"]["method"] = std::string("auto");
     return s;

@@ -37,9 +37,6 @@ struct ConnectionOptions
 
 Settings connectionSettings(const qalsim::StoredProfile& profile, const ConnectionOptions& options);
 
-// Bytes as lower-case hexadecimal digits.
-std::string hexText(const uint8_t* data, size_t size);
-
 // A fresh random connection identifier.
 std::string newUuid();
 
