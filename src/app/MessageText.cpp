@@ -1,5 +1,6 @@
 #include "app/MessageText.h"
 
+#include "app/Win32Error.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
@@ -36,6 +37,15 @@ std::string LoadMessageText(UINT id)
     std::optional<std::string> text = LoadStringText(AfxGetResourceHandle(), id);
     if (!text || text->empty()) {
         AfxThrowResourceException();
+    }
+    return *text;
+}
+
+std::string LoadSystemText(UINT id)
+{
+    std::optional<std::string> text = LoadStringText(AfxGetResourceHandle(), id);
+    if (!text) {
+        throw vekutils::win32_error(-1);
     }
     return *text;
 }

@@ -47,6 +47,9 @@ private:
 // The text of string `id` of the resource library; a missing or empty one raises the toolkit's
 // resource exception.
 std::string LoadMessageText(UINT id);
+// The same for a text whose absence counts as a failed system call: a missing one (an empty one
+// is a text) raises vekutils::win32_error with the thread's last error.
+std::string LoadSystemText(UINT id);
 
 // `format` with its printf conversions (flags, width, precision and length modifiers allowed)
 // filled from `args` in order: d, i, u, x, X, c take numbers, s texts, f, e, g reals; %% is a

@@ -1,5 +1,6 @@
 #include "ui/dialogs/AboutDlg.h"
 
+#include "app/MessageText.h"
 #include "app/QalapiError.h"
 #include "app/Win32Error.h"
 #include "platform/DataExchange.h"
@@ -31,15 +32,6 @@ constexpr std::size_t kFirmwareNameEnd = 45; // the name may fill the field with
 constexpr std::size_t kIds = 45;
 constexpr std::size_t kRevision = 53;
 constexpr std::size_t kHardwareVersion = 54;
-
-std::string stringOrRaise(UINT id)
-{
-    std::optional<std::string> text = LoadStringText(AfxGetResourceHandle(), id);
-    if (!text) {
-        throw vekutils::win32_error(-1);
-    }
-    return *text;
-}
 
 // "%d.%d.%d.%d" of the product version in the executable's own version information.
 std::string productVersionText()
@@ -77,10 +69,10 @@ unsigned read16(const std::uint8_t* p)
 
 CAboutDlg::CAboutDlg(std::uint32_t adapter, CWnd* parent) : CDialog(kTemplate, parent)
 {
-    const std::string title = stringOrRaise(kTitleString);
-    const std::string version = stringOrRaise(kVersionWord);
+    const std::string title = LoadSystemText(kTitleString);
+    const std::string version = LoadSystemText(kVersionWord);
     m_titleLine = title + " " + version + " " + productVersionText();
-    m_secondLine = stringOrRaise(kSecondLineString);
+    m_secondLine = LoadSystemText(kSecondLineString);
 
     std::uint8_t nic[kNicSize] = {};
     vekutils::qalapi_error(qalGetNICInfo(adapter, nic));
@@ -135,7 +127,7 @@ BOOL CAboutDlg::OnInitDialog()
 
     std::string labels[4];
     for (std::size_t i = 0; i < 4; ++i) {
-        labels[i] = stringOrRaise(kRowLabels[i]);
+        labels[i] = LoadSystemText(kRowLabels[i]);
     }
     const std::string* values[4] = {&m_hardwareAddress, &m_valueB, &m_valueC, &m_valueD};
     for (int row = 0; row < 4; ++row) {

@@ -1,5 +1,6 @@
 #include "ui/dialogs/NoAdapterDlg.h"
 
+#include "app/MessageText.h"
 #include "app/Win32Error.h"
 #include "platform/BitmapApi.h"
 #include "platform/ClientDc.h"
@@ -68,11 +69,7 @@ void CNoAdapterDlg::DoDataExchange(CDataExchange* dx)
 BOOL CNoAdapterDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    std::optional<std::string> title = LoadStringText(AfxGetResourceHandle(), kTitleString);
-    if (!title) {
-        throw vekutils::win32_error(-1);
-    }
-    SetWindowText(*title);
+    SetWindowText(LoadSystemText(kTitleString));
     FitMessage();
     m_icon.SetIcon(m_hIcon);
     if (const std::optional<std::string> name = LoadStringText(AfxGetResourceHandle(), kIconName)) {

@@ -111,8 +111,6 @@ void CPassphraseDlg::Refresh()
 LRESULT CPassphraseDlg::OnPassphraseTyped(WPARAM, LPARAM)
 {
     UpdateData(TRUE);
-    WipeText(m_passphrase);
-    m_passphrase = m_passphraseEdit.GetWindowTextString();
     if (!m_passphrase.empty()) {
         Refresh();
     } else {

@@ -1,5 +1,6 @@
 #include "ui/dialogs/PropertiesDlg.h"
 
+#include "app/MessageText.h"
 #include "app/Win32Error.h"
 #include "networks/ListImages.h"
 #include "networks/Ssid.h"
@@ -47,27 +48,6 @@ int compareNumbers(T a, T b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// A column's title, and the texts of columns 7 and 11: a missing or empty string is a resource
-// fault.
-std::string resourceText(UINT id)
-{
-    std::optional<std::string> text = LoadStringText(AfxGetResourceHandle(), id);
-    if (!text || text->empty()) {
-        AfxThrowResourceException();
-    }
-    return *text;
-}
-
-// The texts of column 6: a missing string is a failed system call.
-std::string systemText(UINT id)
-{
-    std::optional<std::string> text = LoadStringText(AfxGetResourceHandle(), id);
-    if (!text) {
-        throw vekutils::win32_error(-1);
-    }
-    return *text;
-}
-
 double signalPercent(const CBssEntry& e)
 {
     return e.record().Signal * 0.8849557522123894;
@@ -109,7 +89,7 @@ const ColumnDescriptor kColumns[CPropertiesDlg::kColumnCount] = {
     {6, 3041, 6, 60, 32789,
      [](const CBssEntry& e) {
          const std::uint32_t type = e.record().TypeCode;
-         return type <= 2 ? systemText(3050 + type) : std::string();
+         return type <= 2 ? LoadSystemText(3050 + type) : std::string();
      },
      [](const CBssEntry& a, const CBssEntry& b) {
          return compareNumbers(static_cast<std::int32_t>(a.record().TypeCode),
@@ -117,7 +97,7 @@ const ColumnDescriptor kColumns[CPropertiesDlg::kColumnCount] = {
      }},
     {7, 3038, 7, 60, 32790,
      [](const CBssEntry& e) {
-         return resourceText((e.record().Capability & BSS_CAPABILITY_ESS) != 0 ? 3005 : 3006);
+         return LoadMessageText((e.record().Capability & BSS_CAPABILITY_ESS) != 0 ? 3005 : 3006);
      },
      [](const CBssEntry& a, const CBssEntry& b) {
          return compareNumbers((a.record().Capability & BSS_CAPABILITY_ESS) != 0,
@@ -136,7 +116,7 @@ const ColumnDescriptor kColumns[CPropertiesDlg::kColumnCount] = {
          return compareText(a.channelPowerText(), b.channelPowerText(), false);
      }},
     {11, 3049, 11, 60, 32796,
-     [](const CBssEntry& e) { return resourceText(e.record().Indicator != 0 ? 3062 : 3063); },
+     [](const CBssEntry& e) { return LoadMessageText(e.record().Indicator != 0 ? 3062 : 3063); },
      [](const CBssEntry& a, const CBssEntry& b) {
          return compareNumbers(a.record().Indicator != 0, b.record().Indicator != 0);
      }},
@@ -258,7 +238,7 @@ BOOL CPropertiesDlg::OnInitDialog()
 
 void CPropertiesDlg::InsertColumn(int column, int position, int order)
 {
-    std::string title = resourceText(kColumns[column].title);
+    std::string title = LoadMessageText(kColumns[column].title);
     LVCOLUMN info{};
     info.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM | LVCF_ORDER;
     info.fmt = LVCFMT_LEFT;

@@ -15,7 +15,6 @@
 #include "platform/Resources.h"
 #include "platform/WinApp.h"
 
-#include <new>
 #include <string>
 
 namespace {
@@ -131,12 +130,6 @@ LRESULT CKivDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     } catch (const vekutils::qalapi_error& e) {
         // The adapter's failures, at start as later, are what the reset is for.
         reply = CKiv2App::ProcessStdException(e, &current);
-    } catch (const std::bad_alloc& e) {
-        reply = CKiv2App::ProcessStdException(e, &current);
-        if (message == WM_INITDIALOG) {
-            AfxMessageBox(kInternalErrorText, MB_ICONSTOP);
-            endFailedStart(e.what());
-        }
     } catch (const std::exception& e) {
         reply = CKiv2App::ProcessStdException(e, &current);
         if (message == WM_INITDIALOG) {
