@@ -22,8 +22,6 @@ constexpr UINT kMixedSizesMessage = 2017;
 constexpr int kKeyFields[4] = {1031, 1034, 1037, 1040};
 constexpr int kFirstDefaultKeyButton = 1032;
 
-constexpr std::size_t kSlot = 13;
-
 void generate40(std::string_view passphrase, WepKeySet& keys)
 {
     std::uint8_t seed[4] = {};
@@ -35,7 +33,7 @@ void generate40(std::string_view passphrase, WepKeySet& keys)
     for (std::size_t key = 0; key < 4; ++key) {
         for (std::size_t j = 0; j < 5; ++j) {
             x = x * 214013u + 2531011u;
-            keys[key * kSlot + j] = static_cast<std::uint8_t>(x >> 16);
+            keys[key * WEP_KEY_SLOT_SIZE + j] = static_cast<std::uint8_t>(x >> 16);
         }
     }
     SecureZero(seed, sizeof seed);
@@ -63,7 +61,8 @@ void generate104(std::string_view passphrase, WepKeySet& keys)
             text += kSuffixes[key - 1];
         }
         Md5Digest digest = digestOfRepeated(text);
-        std::copy_n(digest.begin() + static_cast<std::ptrdiff_t>(key), kSlot, keys.begin() + key * kSlot);
+        std::copy_n(digest.begin() + static_cast<std::ptrdiff_t>(key), WEP_KEY_SLOT_SIZE,
+                    keys.begin() + key * WEP_KEY_SLOT_SIZE);
         SecureZero(digest.data(), digest.size());
     }
     SecureZero(text.data(), text.size());

@@ -8,6 +8,8 @@
 // hexadecimal digits (two digits per byte); the first of each pair is 40-bit (5 secret bytes,
 // WepMode 1), the second 104-bit (13 bytes, WepMode 2).
 
+#include "profiles/ProfileRecord.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +20,7 @@ class CDataExchange;
 class CWnd;
 
 // Four key slots of 13 bytes, key 1 first; 40-bit keys fill the first 5 bytes of each slot.
-constexpr std::size_t kWepKeySetSize = 52;
+constexpr std::size_t kWepKeySetSize = WEP_KEY_COUNT * WEP_KEY_SLOT_SIZE;
 using WepKeySet = std::array<std::uint8_t, kWepKeySetSize>;
 
 // A key field holding exactly this text stands for a key that the adapter has and whose value

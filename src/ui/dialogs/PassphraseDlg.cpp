@@ -11,7 +11,6 @@ namespace {
 constexpr UINT k40BitText = 3080;
 constexpr UINT k104BitText = 3081;
 constexpr UINT kNoPassphraseMessage = 2020;
-constexpr std::size_t kSlot = 13;
 
 bool isKeyIndex(int index)
 {
@@ -95,7 +94,8 @@ std::string CPassphraseDlg::ShownKey() const
     if (!isKeyIndex(m_keyIndex)) {
         return std::string();
     }
-    return KeyToHex(m_keys.data() + static_cast<std::size_t>(m_keyIndex) * kSlot, BitsOfSize(m_sizeSel));
+    return KeyToHex(m_keys.data() + static_cast<std::size_t>(m_keyIndex) * WEP_KEY_SLOT_SIZE,
+                    BitsOfSize(m_sizeSel));
 }
 
 void CPassphraseDlg::Refresh()

@@ -445,7 +445,7 @@ void CProfileEditor::OnPassphrase()
     m_keyIndex = index;
     for (std::size_t k = 0; k < m_keyText.size(); ++k) {
         WipeText(m_keyText[k]);
-        m_keyText[k] = KeyToHex(keys.data() + k * 13, bits);
+        m_keyText[k] = KeyToHex(keys.data() + k * WEP_KEY_SLOT_SIZE, bits);
         SetDlgItemText(kKeyFields[k], m_keyText[k].c_str());
     }
     SecureZero(keys.data(), keys.size());
