@@ -19,14 +19,33 @@ const ::MessageMap* CCmdTarget::GetMessageMap() const
 
 BOOL CCmdTarget::OnCmdMsg(UINT id, int code)
 {
-    if (!MayHandleCommand(WM_COMMAND, static_cast<UINT>(code), id))
-        return FALSE;
-    return dispatchFirst(
-        [&](const MessageMapEntry& e) { return e.matchesCommand(WM_COMMAND, static_cast<UINT>(code), id); },
-        id, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(code)), 0, nullptr);
+    return dispatchCommand(WM_COMMAND, static_cast<UINT>(code), id,
+                           MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(code)), 0, nullptr);
 }
 
 namespace {
+
+// The first entry of the chain from `map` for which `match` is true and whose handler took the
+// message (an _EX handler that answered FALSE does not count); calls it and stores its answer.
+template <class Match>
+BOOL dispatchFirst(CCmdTarget& target, const MessageMap* map, Match match, UINT id, WPARAM wParam,
+                   LPARAM lParam, LRESULT* result)
+{
+    for (; map; map = map->baseMap ? map->baseMap() : nullptr) {
+        for (const MessageMapEntry* e = map->entries; e->kind != MessageMapEntry::Kind::End; ++e) {
+            if (!match(*e))
+                continue;
+            bool handled = true;
+            LRESULT r = e->call(&target, id, wParam, lParam, handled);
+            if (handled) {
+                if (result)
+                    *result = r;
+                return TRUE;
+            }
+        }
+    }
+    return FALSE;
+}
 
 // A chain with an entry for a registered message is never answered from the cache: the number
 // of such a message is known only once it is registered.
@@ -96,4 +115,23 @@ bool CCmdTarget::MayHandleCommand(UINT message, UINT code, UINT id) const
         map, [&](const MessageMapEntry& e) { return e.matchesCommand(message, code, id); }, registered);
     answer = ChainAnswer{map, message, code, id, true, handles};
     return handles;
+}
+
+BOOL CCmdTarget::dispatchMessage(UINT message, UINT id, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (!MayHandleMessage(message))
+        return FALSE;
+    return dispatchFirst(
+        *this, GetMessageMap(), [message](const MessageMapEntry& e) { return e.matchesMessage(message); }, id,
+        wParam, lParam, result);
+}
+
+BOOL CCmdTarget::dispatchCommand(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam,
+                                 LRESULT* result)
+{
+    if (!MayHandleCommand(message, code, id))
+        return FALSE;
+    return dispatchFirst(
+        *this, GetMessageMap(), [&](const MessageMapEntry& e) { return e.matchesCommand(message, code, id); },
+        id, wParam, lParam, result);
 }

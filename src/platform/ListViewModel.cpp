@@ -217,6 +217,7 @@ int ListViewModel::insertRow(int at, std::shared_ptr<ListRow> r)
     ListRow* raw = r.get();
     const auto enter = [&] {
         m_rows.insert(m_rows.begin() + at, std::move(r));
+        ++m_rowChanges;
         renumber(at);
         m_byParam.emplace(raw->param, raw);
         if (raw->state & LVIS_SELECTED)
@@ -245,6 +246,7 @@ std::shared_ptr<ListRow> ListViewModel::removeRow(int index)
     beginRemoveRows(QModelIndex(), index, index);
     std::shared_ptr<ListRow> r = m_rows[static_cast<std::size_t>(index)];
     m_rows.erase(m_rows.begin() + index);
+    ++m_rowChanges;
     renumber(index);
     forgetRow(*r);
     endRemoveRows();
@@ -256,6 +258,7 @@ std::vector<std::shared_ptr<ListRow>> ListViewModel::removeAllRows()
     beginResetModel();
     std::vector<std::shared_ptr<ListRow>> gone;
     gone.swap(m_rows);
+    ++m_rowChanges;
     m_unannounced = 0;
     m_byParam.clear();
     m_selectedCount = 0;
@@ -383,21 +386,21 @@ void ListViewModel::sortRows(const std::function<bool(LPARAM, LPARAM)>& less)
         LPARAM param;
         std::size_t at;
     };
+    const std::uint64_t changesBefore = m_rowChanges;
     std::vector<Key> keys;
     keys.reserve(m_rows.size());
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         keys.push_back(Key{m_rows[i]->param, i});
-    const std::vector<std::shared_ptr<ListRow>> rowsBefore = m_rows;
     // A list sorted already (every scan after the first, sorted by name) stays as it is: finding
     // that out takes one comparison per row instead of a sort's many.
     bool inOrder = true;
     for (std::size_t i = 1; inOrder && i < keys.size(); ++i)
         inOrder = !less(keys[i].param, keys[i - 1].param);
-    if (inOrder)
+    if (inOrder || m_rowChanges != changesBefore)
         return;
     std::stable_sort(keys.begin(), keys.end(),
                      [&](const Key& a, const Key& b) { return less(a.param, b.param); });
-    if (m_rows != rowsBefore)
+    if (m_rowChanges != changesBefore)
         return;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -414,6 +417,7 @@ void ListViewModel::sortRows(const std::function<bool(LPARAM, LPARAM)>& less)
     for (const QModelIndex& p : before)
         after.push_back(index(newIndex[static_cast<std::size_t>(p.row())], p.column()));
     m_rows.swap(sorted);
+    ++m_rowChanges;
     renumber(0);
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -16,6 +16,7 @@
 
 #include <QAbstractTableModel>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -161,5 +162,6 @@ private:
     ListRow* m_focused = nullptr;
     std::function<void()> m_cellChanged;
     std::function<void()> m_rowsAppended;
-    int m_unannounced = 0; // the last rows, appended but not yet told to the views
+    int m_unannounced = 0;          // the last rows, appended but not yet told to the views
+    std::uint64_t m_rowChanges = 0; // rows inserted, removed or reordered, for a sort to notice
 };

@@ -204,10 +204,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
             return TRUE;
         }
     }
-    if (!MayHandleMessage(message))
-        return FALSE;
-    return dispatchFirst([&](const MessageMapEntry& e) { return e.matchesMessage(message); }, 0, wParam,
-                         lParam, result);
+    return dispatchMessage(message, 0, wParam, lParam, result);
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -232,10 +229,7 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
         return TRUE;
     UINT id = static_cast<UINT>(header->idFrom);
     UINT code = header->code;
-    if (!MayHandleCommand(WM_NOTIFY, code, id))
-        return FALSE;
-    return dispatchFirst([&](const MessageMapEntry& e) { return e.matchesCommand(WM_NOTIFY, code, id); }, id,
-                         header->idFrom, lParam, result);
+    return dispatchCommand(WM_NOTIFY, code, id, header->idFrom, lParam, result);
 }
 
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -248,24 +242,15 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     UINT reflected = WM_REFLECT_BASE + message;
     UINT id = static_cast<UINT>(GetDlgCtrlID());
     if (message == WM_COMMAND) {
-        UINT code = HIWORD(wParam);
-        if (!MayHandleCommand(reflected, code, id))
-            return FALSE;
-        return dispatchFirst([&](const MessageMapEntry& e) { return e.matchesCommand(reflected, code, id); },
-                             id, wParam, lParam, result);
+        return dispatchCommand(reflected, HIWORD(wParam), id, wParam, lParam, result);
     }
     if (message == WM_NOTIFY) {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
         if (!header)
             return FALSE;
-        UINT code = header->code;
-        if (!MayHandleCommand(reflected, code, id))
-            return FALSE;
-        return dispatchFirst([&](const MessageMapEntry& e) { return e.matchesCommand(reflected, code, id); },
-                             id, wParam, lParam, result);
+        return dispatchCommand(reflected, header->code, id, wParam, lParam, result);
     }
-    return dispatchFirst([&](const MessageMapEntry& e) { return e.matchesMessage(reflected); }, id, wParam,
-                         lParam, result);
+    return dispatchMessage(reflected, id, wParam, lParam, result);
 }
 
 void CWnd::PostNcDestroy() {}
