@@ -3,6 +3,7 @@
 // texts that many entries of one scan have in common, kept once.
 
 #include "networks/SharedText.h"
+#include "networks/TextHash.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>
@@ -54,14 +55,6 @@ private:
     std::deque<std::pair<UINT, std::optional<CSharedText>>> m_texts; // keeps references valid as it grows
     // Keyed by the text of the value, which the value keeps alive.
     std::unordered_map<std::string_view, CSharedText> m_shared;
-    struct KeyHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept
-        {
-            return std::hash<std::string_view>{}(key);
-        }
-    };
-    std::unordered_map<std::string, CSharedText, KeyHash, std::equal_to<>> m_composed;
+    std::unordered_map<std::string, CSharedText, TextHash, std::equal_to<>> m_composed;
     CSharedText m_empty;
 };

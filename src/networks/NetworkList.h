@@ -7,8 +7,8 @@
 #include "networks/KivListCtrl.h"
 #include "networks/Ssid.h"
 #include "networks/SsidItem.h"
+#include "networks/TextHash.h"
 
-#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -76,13 +76,5 @@ private:
 
     CKivListCtrl m_list{true, true, true};
     // Looked up by the entries' names as they are, without a copy of each name.
-    struct NameHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const noexcept
-        {
-            return std::hash<std::string_view>{}(name);
-        }
-    };
-    std::unordered_map<std::string, CSsidItem*, NameHash, std::equal_to<>> m_byName;
+    std::unordered_map<std::string, CSsidItem*, TextHash, std::equal_to<>> m_byName;
 };
