@@ -8,22 +8,6 @@
 
 namespace {
 
-// A text as the control shows it: "&x" shows as x and "&&" as "&", unless the static shows its
-// ampersands (SS_NOPREFIX).
-std::string withoutMnemonics(const std::string& text, bool keepAmpersands)
-{
-    if (keepAmpersands)
-        return text;
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size())
-            ++i;
-        out += text[i];
-    }
-    return out;
-}
-
 bool isPictureStatic(const WindowRecord& rec)
 {
     const DWORD type = rec.style.load() & SS_TYPEMASK;
@@ -41,7 +25,7 @@ std::string shownCaption(const WindowRecord& rec)
     if (isPictureStatic(rec))
         return {};
     const bool noPrefix = rec.className == "Static" && (rec.style.load() & SS_NOPREFIX);
-    return withoutMnemonics(rec.text, noPrefix);
+    return textWithoutMnemonics(rec.text, noPrefix);
 }
 
 // What a label says about the controls after it: its text without a closing colon.
@@ -60,6 +44,20 @@ std::string labelText(const WindowRecord& rec)
 thread_local HWND t_deferredParent = nullptr;
 
 } // namespace
+
+std::string textWithoutMnemonics(const std::string& text, bool keepAmpersands)
+{
+    if (keepAmpersands)
+        return text;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
 
 HWND deferAccessibleNames(HWND parent)
 {

@@ -15,18 +15,7 @@ namespace {
 // Static texts show "&x" as an underlined x and "&&" as "&"; the platform shows the letter.
 QString displayText(const std::string& text, DWORD style)
 {
-    QString in = QString::fromStdString(text);
-    if (style & SS_NOPREFIX)
-        return in;
-    QString out;
-    out.reserve(in.size());
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in[i] == QLatin1Char('&') && i + 1 < in.size()) {
-            ++i;
-        }
-        out += in[i];
-    }
-    return out;
+    return QString::fromStdString(textWithoutMnemonics(text, (style & SS_NOPREFIX) != 0));
 }
 
 void applyStyle(QLabel* label, DWORD style)

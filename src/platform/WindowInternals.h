@@ -75,6 +75,9 @@ void refreshAccessibleNames(HWND parent);
 // one dialog can build another); resuming hands that back and makes the pass.
 HWND deferAccessibleNames(HWND parent);
 void resumeAccessibleNames(HWND parent, HWND deferredBefore);
+// A caption as a static or button shows it: "&x" shows as x and "&&" as "&", unless
+// `keepAmpersands` (a static with SS_NOPREFIX).
+std::string textWithoutMnemonics(const std::string& text, bool keepAmpersands);
 // Sends WM_COMMAND with `code` for the control to its parent, unless its notifications are muted.
 void notifyParent(HWND control, WORD code);
 // Copies a window text into a WM_GETTEXT buffer of `size` bytes (never splitting a character).
