@@ -1,7 +1,6 @@
 #pragma once
-// More of what the end-to-end tests on an X desktop share, beside KivDesktop.h: starting the tray
-// host and the window manager outside a fixture, opening the tray menu, and the readers that tell
-// what the lists show from their pictures.
+// More of what the end-to-end tests on an X desktop share, beside KivDesktop.h: the readers that
+// tell what the lists show from their pictures.
 
 #include "KivDesktop.h"
 

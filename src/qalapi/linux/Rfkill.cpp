@@ -70,13 +70,10 @@ bool Rfkill::open(const std::string& path)
     return m_fd >= 0;
 }
 
-bool Rfkill::drain()
+void Rfkill::drain()
 {
     if (m_fd < 0)
-        return false;
-    const bool hard = hardBlocked();
-    const bool soft = softBlocked();
-    const bool had = present();
+        return;
     for (;;) {
         uint8_t buffer[64];
         const ssize_t n = read(m_fd, buffer, sizeof buffer);
@@ -85,7 +82,6 @@ bool Rfkill::drain()
         if (const auto e = parse(buffer, static_cast<size_t>(n)))
             apply(*e);
     }
-    return hard != hardBlocked() || soft != softBlocked() || had != present();
 }
 
 void Rfkill::apply(const Event& e)

@@ -37,9 +37,8 @@ public:
     int fd() const { return m_fd; }
     bool writable() const { return m_writable; }
 
-    // Applies every event waiting on the device; true when the wireless switches' combined
-    // state changed.
-    bool drain();
+    // Applies every event waiting on the device.
+    void drain();
     void apply(const Event& event);
 
     bool present() const { return !m_switches.empty(); }
