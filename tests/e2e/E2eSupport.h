@@ -3,6 +3,8 @@
 // helpers, polling, the private folders that every started Kiv keeps its things in, the adapter's
 // remembered profiles, the settings store as written on disk, and the tray pictures.
 
+#include "Eventually.h"
+#include "ReadFile.h"
 #include "qalapi.h"
 
 #include <QGuiApplication>
@@ -121,14 +123,7 @@ private:
 // Polls `condition` every 100 ms for up to `timeout`.
 inline bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s)
 {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    do {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(100ms);
-    } while (std::chrono::steady_clock::now() < end);
-    return condition();
+    return test_support::eventually(condition, timeout, 100ms);
 }
 
 // The tray pictures by their file, in the order of the picture choice.

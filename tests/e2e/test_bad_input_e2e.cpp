@@ -24,13 +24,6 @@ using namespace e2e;
 
 namespace {
 
-// The bytes of a file.
-std::string fileBytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // A window of the program's that is on the screen.
 std::optional<XWindow> kivWindow(const std::function<bool(const XWindow&)>& match)
 {
@@ -51,8 +44,8 @@ protected:
         for (const char* file : {"libqalapi.so", "shell32.so", "kiv.chm"}) {
             fs::create_symlink(g_binaries / file, folder / file);
         }
-        std::string library = fileBytes(g_binaries / "kivres.so");
-        const std::string logo = fileBytes(g_sources / "src/kivres/pictures/logo.bmp");
+        std::string library = test_support::readFile(g_binaries / "kivres.so");
+        const std::string logo = test_support::readFile(g_sources / "src/kivres/pictures/logo.bmp");
         const std::size_t at = library.find(logo);
         EXPECT_NE(at, std::string::npos) << "the logo is not in the resource library";
         if (at != std::string::npos) {
@@ -83,7 +76,7 @@ TEST_F(BadInputEndToEnd, ADamagedPictureEndsTheStartAndTheNextStartIsNotRefused)
     const auto code = damaged.wait(15s);
     ASSERT_TRUE(code.has_value()) << "after the box the program still runs, holding the single-instance lock";
     EXPECT_EQ(*code, 127);
-    const std::string said = fileBytes(errors);
+    const std::string said = test_support::readFile(errors);
     EXPECT_NE(said.find("kiv: kiv_error 2021: Kiv could not start: A required resource could not be loaded. "
                         "(exit code 127)\n"),
               std::string::npos)
@@ -98,7 +91,7 @@ TEST_F(BadInputEndToEnd, ADamagedPictureEndsTheStartAndTheNextStartIsNotRefused)
         },
         15s))
         << "the window did not show at the next start";
-    EXPECT_FALSE(again.wait(0ms).has_value()) << fileBytes(m_root / "second-start.txt");
+    EXPECT_FALSE(again.wait(0ms).has_value()) << test_support::readFile(m_root / "second-start.txt");
 
     EXPECT_EQ(kivctl("exit"), 0);
     EXPECT_EQ(again.wait(15s), std::optional<int>(0));

@@ -194,12 +194,6 @@ std::string adapterProfileLine(const std::string& name)
     return {};
 }
 
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // ---- The test --------------------------------------------------------------------------------------
 
 class UserStoryEndToEnd : public ::testing::Test
@@ -378,7 +372,8 @@ TEST_F(UserStoryEndToEnd, APassphraseGivesThePublishedHexadecimalKey)
     exitKiv();
     for (const fs::path& file : fs::recursive_directory_iterator(m_root)) {
         if (fs::is_regular_file(file)) {
-            EXPECT_EQ(fileText(file).find("let me in"), std::string::npos) << file << " holds the passphrase";
+            EXPECT_EQ(test_support::readFile(file).find("let me in"), std::string::npos)
+                << file << " holds the passphrase";
         }
     }
 }
@@ -494,7 +489,7 @@ TEST_F(UserStoryEndToEnd, PropertiesListBothNetworksAccessPointsAndAboutShowsThe
     keys("Return");
     ASSERT_TRUE(gone(about->window.id));
 
-    std::string scenario = fileText(g_sources / "src/qalapi/scenarios/office.json");
+    std::string scenario = test_support::readFile(g_sources / "src/qalapi/scenarios/office.json");
     const std::string mac = "00:0a:1b:2c:3d:4e";
     ASSERT_NE(scenario.find(mac), std::string::npos);
     scenario.replace(scenario.find(mac), mac.size(), "00:0a:1b:2c:3d:4f");

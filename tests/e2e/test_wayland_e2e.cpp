@@ -396,9 +396,7 @@ TEST_F(WaylandEndToEnd, WithoutATrayASecondStartShowsTheHiddenWindowAndEndsSilen
     const fs::path output = m_root / "second-start.txt";
     Process second({(g_binaries / "kiv").string()}, output);
     EXPECT_EQ(second.wait(15s), std::optional<int>(0));
-    std::ifstream said(output);
-    const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "") << "the second start prints nothing";
+    EXPECT_EQ(test_support::readFile(output), "") << "the second start prints nothing";
     EXPECT_TRUE(eventually([] { return mainWindow().has_value(); }))
         << "the running Kiv's window did not show";
 
