@@ -22,8 +22,6 @@ constexpr UINT ID_COLUMN_FEATURE = 32782;
 constexpr UINT kFullColumnMenu = 153;
 constexpr UINT kShortColumnMenu = 154;
 
-constexpr UINT kArrowFormat = HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
-
 int sign(int value)
 {
     return (value > 0) - (value < 0);
@@ -122,13 +120,7 @@ void CKivListCtrl::SetUpControl()
     SetExtendedStyle(GetExtendedStyle() | LVS_EX_SUBITEMIMAGES | LVS_EX_HEADERDRAGDROP);
 
     if (m_sortable) {
-        HDITEM header{};
-        header.mask = HDI_FORMAT | HDI_BITMAP;
-        CHeaderCtrl* headerCtrl = GetHeaderCtrl();
-        headerCtrl->GetItem(m_sortPosition, &header);
-        header.fmt |= kArrowFormat;
-        header.hbm = images.GetAscendingArrow();
-        headerCtrl->SetItem(m_sortPosition, &header);
+        images.ShowSortArrow(GetHeaderCtrl(), m_sortPosition, true);
     }
 }
 
@@ -349,23 +341,13 @@ void CKivListCtrl::SortByColumn(int position, bool keepDirection)
     const CListImages& images = CListImages::Shared();
     CHeaderCtrl* header = GetHeaderCtrl();
 
-    HDITEM sorted{};
-    sorted.mask = HDI_FORMAT | HDI_BITMAP;
-    header->GetItem(position, &sorted);
-    sorted.fmt |= kArrowFormat;
     if (!keepDirection) {
         m_sortAscending = position != m_sortPosition ? true : !m_sortAscending;
     }
-    sorted.hbm = m_sortAscending ? images.GetAscendingArrow() : images.GetDescendingArrow();
-    header->SetItem(position, &sorted);
+    images.ShowSortArrow(header, position, m_sortAscending);
 
     if (position != m_sortPosition) {
-        HDITEM previous{};
-        previous.mask = HDI_FORMAT | HDI_BITMAP;
-        header->GetItem(m_sortPosition, &previous);
-        previous.fmt &= ~static_cast<int>(kArrowFormat);
-        previous.hbm = nullptr;
-        header->SetItem(m_sortPosition, &previous);
+        CListImages::HideSortArrow(header, m_sortPosition);
         m_sortPosition = position;
     }
 

@@ -3,6 +3,7 @@
 #include "app/Win32Error.h"
 #include "platform/BitmapApi.h"
 #include "platform/Exceptions.h"
+#include "platform/HeaderCtrl.h"
 #include "platform/ImageListApi.h"
 #include "platform/LastError.h"
 #include "platform/Modules.h"
@@ -160,4 +161,30 @@ int CListImages::ImageForMode(bool infrastructure) const
 int CListImages::OverlayForFlags(bool inRange, bool current, bool hasProfile) const
 {
     return m_overlayTable[(inRange ? 1 : 0) + (current ? 2 : 0) + (hasProfile ? 4 : 0)];
+}
+
+namespace {
+
+constexpr UINT kArrowFormat = HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
+
+} // namespace
+
+void CListImages::ShowSortArrow(CHeaderCtrl* header, int item, bool ascending) const
+{
+    HDITEM sorted{};
+    sorted.mask = HDI_FORMAT | HDI_BITMAP;
+    header->GetItem(item, &sorted);
+    sorted.fmt |= kArrowFormat;
+    sorted.hbm = ascending ? m_ascendingArrow : m_descendingArrow;
+    header->SetItem(item, &sorted);
+}
+
+void CListImages::HideSortArrow(CHeaderCtrl* header, int item)
+{
+    HDITEM previous{};
+    previous.mask = HDI_FORMAT | HDI_BITMAP;
+    header->GetItem(item, &previous);
+    previous.fmt &= ~static_cast<int>(kArrowFormat);
+    previous.hbm = nullptr;
+    header->SetItem(item, &previous);
 }

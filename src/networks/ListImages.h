@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class CHeaderCtrl;
+
 // One collection serves the whole program (Shared()); it starts empty and loads itself the first
 // time a list asks for the image list. Lookups turn an item's attributes into picture indices of
 // that image list; they are meaningful once the list is loaded.
@@ -53,6 +55,11 @@ public:
     // The header pictures of the sorted column; the collection keeps them. Null until loaded.
     HBITMAP GetAscendingArrow() const { return m_ascendingArrow; }
     HBITMAP GetDescendingArrow() const { return m_descendingArrow; }
+    // Puts the arrow of the direction on the right of header item `item`, or takes an arrow
+    // away again, keeping the item's other format bits: how both sortable lists mark their sorted
+    // column.
+    void ShowSortArrow(CHeaderCtrl* header, int item, bool ascending) const;
+    static void HideSortArrow(CHeaderCtrl* header, int item);
 
     bool IsLoaded() const { return m_loaded; }
 

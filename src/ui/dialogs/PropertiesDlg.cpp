@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr UINT kArrowFormat = HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
-
 // Texts of the C locale's case folding: only ASCII letters fold, every other byte (UTF-8
 // sequences included) compares by its value, so that the order is the same on every desktop.
 int compareText(const std::string& a, const std::string& b, bool ignoreCase)
@@ -277,15 +275,8 @@ void CPropertiesDlg::FitColumn(int column)
 
 void CPropertiesDlg::ShowSortArrow(int column)
 {
-    const CListImages& images = CListImages::Shared();
-    CHeaderCtrl* header = m_list.GetHeaderCtrl();
-    const int item = m_columnPositions[static_cast<std::size_t>(column)];
-    HDITEM sorted{};
-    sorted.mask = HDI_FORMAT | HDI_BITMAP;
-    header->GetItem(item, &sorted);
-    sorted.fmt |= kArrowFormat;
-    sorted.hbm = m_ascending ? images.GetAscendingArrow() : images.GetDescendingArrow();
-    header->SetItem(item, &sorted);
+    CListImages::Shared().ShowSortArrow(m_list.GetHeaderCtrl(),
+                                        m_columnPositions[static_cast<std::size_t>(column)], m_ascending);
 }
 
 void CPropertiesDlg::HideSortArrow(int column)
@@ -293,14 +284,7 @@ void CPropertiesDlg::HideSortArrow(int column)
     if (!m_columnVisible[static_cast<std::size_t>(column)]) {
         return;
     }
-    CHeaderCtrl* header = m_list.GetHeaderCtrl();
-    const int item = m_columnPositions[static_cast<std::size_t>(column)];
-    HDITEM previous{};
-    previous.mask = HDI_FORMAT | HDI_BITMAP;
-    header->GetItem(item, &previous);
-    previous.fmt &= ~static_cast<int>(kArrowFormat);
-    previous.hbm = nullptr;
-    header->SetItem(item, &previous);
+    CListImages::HideSortArrow(m_list.GetHeaderCtrl(), m_columnPositions[static_cast<std::size_t>(column)]);
 }
 
 void CPropertiesDlg::SortByColumn(int column)
