@@ -1,14 +1,10 @@
 #include "DesktopTraits.h"
 
-#include "platform/Window.h"
-
 #include <QGuiApplication>
 
 #include <optional>
 
 namespace {
-
-std::optional<bool> g_placeableOverride;
 
 bool onWayland()
 {
@@ -17,9 +13,16 @@ bool onWayland()
 
 } // namespace
 
+std::optional<bool>& topLevelsPlaceableOverride()
+{
+    static std::optional<bool> placeable;
+    return placeable;
+}
+
 bool topLevelsPlaceable()
 {
-    return g_placeableOverride ? *g_placeableOverride : !onWayland();
+    const std::optional<bool>& placeable = topLevelsPlaceableOverride();
+    return placeable ? *placeable : !onWayland();
 }
 
 bool regionsShapeWindows()
@@ -30,9 +33,4 @@ bool regionsShapeWindows()
 bool trayIsStatusNotifierItem()
 {
     return QGuiApplication::platformName() != QLatin1String("xcb");
-}
-
-void WindowPlacementSeam::setTopLevelsPlaceable(std::optional<bool> placeable)
-{
-    g_placeableOverride = placeable;
 }

@@ -3,8 +3,12 @@
 // its top-level windows and shape them; a Wayland compositor places top-level windows itself,
 // and there a window's mask only limits where it takes input.
 
+#include <optional>
+
 // Whether MoveWindow's position reaches a top-level window (false on Wayland).
 bool topLevelsPlaceable();
+// What a test pretends topLevelsPlaceable answers (WindowPlacementSeam); nullopt: Qt's platform.
+std::optional<bool>& topLevelsPlaceableOverride();
 // Whether a window region cuts the window's shape on the screen (false on Wayland, where the area
 // outside the region has to be drawn transparent instead).
 bool regionsShapeWindows();

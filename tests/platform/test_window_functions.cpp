@@ -4,6 +4,7 @@
 #include "platform/LastError.h"
 #include "platform/RectApi.h"
 #include "platform/TestInput.h"
+#include "platform/WindowPlacementSeam.h"
 #include "platform/Wnd.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,6 @@
 #include "platform/Messages.h"
 #include "platform/WinTypes.h"
 
-#include <optional>
 #include <string>
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -348,13 +347,3 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect);
 int ScaleDialogPixelsX(HWND dialog, int pixels);
 // EndDialog ends the modal loop of a dialog (see Dialog.h); the dialog is destroyed by its owner.
 BOOL EndDialog(HWND dialog, INT_PTR result);
-
-// ---- Test seam -------------------------------------------------------------------------------------
-
-class WindowPlacementSeam
-{
-public:
-    // Pretends that the desktop lets the program place its top-level windows (true) or places
-    // them itself (false), as on Wayland; nullopt asks Qt's platform again (the default).
-    static void setTopLevelsPlaceable(std::optional<bool> placeable);
-};
