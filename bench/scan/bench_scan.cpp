@@ -19,7 +19,8 @@
 //   scan_<n>_qt_floor         the Qt floor
 //   scan_<n>_first            a scan into the emptied list (the user's refresh), with its ratios
 //                             to the control floor (_ratio) and to the Qt floor (_qt_ratio)
-//   scan_<n>_repeat           a scan over the rows of the previous one (the timer's), likewise
+//   scan_<n>_repeat           a scan over the rows of the previous one (the timer's), which finds
+//                             the same access points with other signals; ratios likewise
 //   scan_<n>_callback         the repeat scan's part on the library's thread: the monitor
 //                             callback decoding every access point and posting the notification
 //   scan_<n>_handler          the repeat scan's handler on the user-interface thread (without
@@ -126,8 +127,9 @@ ON_MESSAGE(WM_NFY_SCAN, OnScanNotify)
 END_MESSAGE_MAP()
 
 // n access points: every fifth shares its network with the one before, names in no order and of
-// mixed letter case, every kind of signal, channel and security.
-std::vector<std::uint8_t> scanBuffer(int n)
+// mixed letter case, every kind of signal, channel and security. Another `drift` gives the same
+// access points other signals, as the next scan of the same place finds them.
+std::vector<std::uint8_t> scanBuffer(int n, int drift)
 {
     std::vector<int> numbers(static_cast<std::size_t>(n));
     std::iota(numbers.begin(), numbers.end(), 0);
@@ -151,7 +153,7 @@ std::vector<std::uint8_t> scanBuffer(int n)
                           static_cast<std::uint8_t>(i >> 8),
                           static_cast<std::uint8_t>(i),
                           0x01};
-        apFields.signal = static_cast<std::int8_t>((i * 37) % 113);
+        apFields.signal = static_cast<std::int8_t>((i * 37 + drift) % 113);
         apFields.channel = static_cast<std::uint8_t>(1 + i % 13);
         apFields.capability =
             static_cast<std::uint16_t>((i % 7 == 0 ? 0x0000 : 0x0001) | (i % 3 == 0 ? 0x0010 : 0));
@@ -231,8 +233,8 @@ class SizeRun
 {
 public:
     SizeRun(CScanHost& host, QtListFloor& qtFloor, int n)
-        : m_host(host), m_qtFloor(qtFloor), m_n(n), m_buffer(scanBuffer(n)),
-          m_networks(decodedNetworks(m_buffer))
+        : m_host(host), m_qtFloor(qtFloor), m_n(n), m_buffer(scanBuffer(n, 0)),
+          m_nextBuffer(scanBuffer(n, 29)), m_networks(decodedNetworks(m_buffer))
     {
         m_connected = m_networks[m_networks.size() / 2].front().ssid();
         for (std::size_t i = 0; i < m_networks.size(); i += 3) {
@@ -278,12 +280,13 @@ public:
         m_host.m_networks.RemoveAllNetworks();
         settle();
         start = Clock::now();
-        runScan();
+        runScan(m_buffer);
         m_first.push_back(millisecondsSince(start));
         m_firstWork.push_back(m_callbackMs + m_host.m_handlerMs);
 
+        // The next scans find other signals, so that levels change and the list is painted again.
         start = Clock::now();
-        runScan();
+        runScan(m_nextBuffer);
         m_repeat.push_back(millisecondsSince(start));
         m_callback.push_back(m_callbackMs);
         m_handler.push_back(m_host.m_handlerMs);
@@ -291,7 +294,7 @@ public:
         if (m_n <= 500) {
             m_host.m_sortOnce = false;
             start = Clock::now();
-            runScan();
+            runScan(m_buffer);
             m_sortEach.push_back(millisecondsSince(start));
             m_host.m_sortOnce = true;
         }
@@ -312,10 +315,10 @@ public:
     }
 
 private:
-    void runScan()
+    void runScan(const std::vector<std::uint8_t>& buffer)
     {
         const Clock::time_point start = Clock::now();
-        MonitorCallback(1, 0, m_host.m_hWnd, m_buffer.data(), static_cast<std::uint32_t>(m_buffer.size()));
+        MonitorCallback(1, 0, m_host.m_hWnd, buffer.data(), static_cast<std::uint32_t>(buffer.size()));
         m_callbackMs = millisecondsSince(start);
         settle();
     }
@@ -323,7 +326,7 @@ private:
     CScanHost& m_host;
     QtListFloor& m_qtFloor;
     int m_n = 0;
-    std::vector<std::uint8_t> m_buffer;
+    std::vector<std::uint8_t> m_buffer, m_nextBuffer;
     std::vector<std::vector<CBssEntry>> m_networks;
     std::string m_connected;
     std::set<std::string> m_profiles;

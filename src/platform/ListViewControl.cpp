@@ -313,8 +313,15 @@ bool touchesOnlyRows(UINT message, LPARAM lParam)
     case LVM_GETITEMSTATE:
     case LVM_FINDITEM:
         return true;
-    case LVM_SETITEM:
-        return lParam && !(reinterpret_cast<const LVITEM*>(lParam)->mask & LVIF_STATE);
+    case LVM_SETITEM: {
+        const auto* item = reinterpret_cast<const LVITEM*>(lParam);
+        return item && (!(item->mask & LVIF_STATE) || !(item->stateMask & ListViewModel::kSelectionBits));
+    }
+    case LVM_SETITEMSTATE: {
+        // An overlay or a state picture; a selection or focus goes to the Qt selection.
+        const auto* item = reinterpret_cast<const LVITEM*>(lParam);
+        return item && !(item->stateMask & ListViewModel::kSelectionBits);
+    }
     default:
         return false;
     }

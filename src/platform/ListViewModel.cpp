@@ -192,6 +192,8 @@ bool ListViewModel::setColumn(int index, const ListColumn& c)
 {
     if (!column(index))
         return false;
+    if (m_columns[static_cast<std::size_t>(index)] == c)
+        return true;
     m_columns[static_cast<std::size_t>(index)] = c;
     announceRows();
     emit headerDataChanged(Qt::Horizontal, index, index);
@@ -358,6 +360,12 @@ UINT ListViewModel::setState(ListRow& r, UINT state, UINT mask)
     r.state = after;
     if (r.index < 0)
         return changed;
+    if (!(changed & kSelectionBits)) {
+        // An overlay or a state picture: only a repaint, like a cell write, even of a row the
+        // views have not heard of yet.
+        cellChanged();
+        return changed;
+    }
     announceRows();
     if (changed & LVIS_SELECTED)
         m_selectedCount += (after & LVIS_SELECTED) ? 1 : -1;

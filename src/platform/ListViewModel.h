@@ -57,6 +57,8 @@ struct ListColumn
     int image = I_IMAGENONE; // HDI_IMAGE / LVCF_IMAGE
     HBITMAP bitmap = nullptr;
     LPARAM param = 0; // HDI_LPARAM
+
+    bool operator==(const ListColumn&) const = default;
 };
 
 class ListViewModel : public QAbstractTableModel
@@ -134,8 +136,10 @@ public:
     void setCellChangeHook(std::function<void()> hook) { m_cellChanged = std::move(hook); }
     // The row's state bits under `mask` become those of `state`; the selected count and the
     // focused row follow. Returns the changed bits. Only the model changes: the caller tells the
-    // Qt selection and the owner.
+    // Qt selection and the owner. Only a change of the selection or the focus announces the
+    // rows (the Qt selection is about to hear of it); other bits repaint like a cell write.
     UINT setState(ListRow& row, UINT state, UINT mask);
+    static constexpr UINT kSelectionBits = LVIS_SELECTED | LVIS_FOCUSED;
     int selectedCount() const { return m_selectedCount; }
     ListRow* focusedRow() const { return m_focused; }
 

@@ -37,7 +37,15 @@ ListViewWidget::ListViewWidget(QWidget* parent, HWND hwnd, DWORD style, DWORD wi
     // view, and any message that may show rows to Qt, announces them before that.
     m_model->setAppendHook([this] {
         QMetaObject::invokeMethod(
-            this, [this] { m_model->announceRows(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                m_model->announceRows();
+                // The rows' layout, and the scroll bar they may bring, before the paint already
+                // asked for: otherwise that paint lays them out, the scroll bar narrows the
+                // viewport in its middle, and the whole list is painted a second time.
+                executeDelayedItemsLayout();
+            },
+            Qt::QueuedConnection);
     });
     setItemDelegate(m_delegate);
     setRootIsDecorated(false);

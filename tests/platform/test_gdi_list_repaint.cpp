@@ -1,9 +1,11 @@
 // A shown list view repaints what its cells are written: a burst of writes asks for one repaint,
 // and every later change asks again once that repaint has happened. Rows appended in a burst
-// reach the view together, and at once whenever something asks the view about them.
+// reach the view together, and at once whenever something asks the view about them; they are laid
+// out before the paint that shows them, so that a burst is painted once.
 
 #include "WindowTable.h"
 
+#include "platform/ImageListApi.h"
 #include "platform/ListCtrl.h"
 #include "platform/MessageQueue.h"
 #include "platform/Wnd.h"
@@ -81,9 +83,14 @@ TEST_F(ListViewRepaint, EveryChangeOfAShownListIsPaintedAfterTheOnesBefore)
         EXPECT_GT(counter.paints, before) << "round " << round;
     }
 
-    // Writes that change nothing ask for nothing.
+    // Writes that change nothing ask for nothing: a cell, and a header item set as it is (a sort
+    // puts its arrow on the header item every time).
     const int settled = counter.paints;
     ASSERT_TRUE(list.SetItemText(0, 1, "v3000"));
+    HDITEM item{};
+    item.mask = HDI_FORMAT;
+    ASSERT_TRUE(list.GetHeaderCtrl()->GetItem(1, &item));
+    ASSERT_TRUE(list.GetHeaderCtrl()->SetItem(1, &item));
     AfxPumpMessages();
     EXPECT_EQ(counter.paints, settled);
 
@@ -132,6 +139,37 @@ TEST_F(ListViewRepaint, RowsAppendedInABurstAreTheViewsAsSoonAsAnythingAsksAbout
     ASSERT_TRUE(list.DeleteItem(85));
     EXPECT_EQ(viewTexts(), listTexts());
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 40) << "the selection moved down with its row";
+}
+
+TEST_F(ListViewRepaint, ABurstThatBringsTheScrollBarIsPaintedOnce)
+{
+    CListCtrl& list = m_list;
+    QAbstractItemView* view = m_view;
+    for (int c = 0; c < 3; ++c)
+        ASSERT_EQ(list.InsertColumn(c, ("c" + std::to_string(c)).c_str(), LVCFMT_LEFT, 80), c);
+    AfxPumpMessages();
+    PaintCounter counter;
+    view->viewport()->installEventFilter(&counter);
+
+    // Far more rows than the list shows, each with cells and an overlay picture, as a scan adds
+    // its networks. The overlays are the rows' own: they leave the burst to the view's one
+    // announcement.
+    for (int row = 0; row < 200; ++row) {
+        ASSERT_EQ(list.InsertItem(row, ("row " + std::to_string(row)).c_str()), row);
+        ASSERT_TRUE(list.SetItemText(row, 1, "cell"));
+        ASSERT_TRUE(list.SetItemState(row, INDEXTOOVERLAYMASK(1), LVIS_OVERLAYMASK));
+    }
+    EXPECT_EQ(view->model()->rowCount(), 0);
+    AfxPumpMessages();
+
+    // The rows are laid out, and the scroll bar narrows the viewport, before the one paint.
+    EXPECT_EQ(view->model()->rowCount(), 200);
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(list.GetItemState(150, LVIS_OVERLAYMASK), INDEXTOOVERLAYMASK(1));
+    // A selection still goes to the Qt selection at once.
+    ASSERT_TRUE(list.SetItemState(150, LVIS_SELECTED, LVIS_SELECTED));
+    EXPECT_TRUE(view->selectionModel()->isSelected(view->model()->index(150, 0)));
+    view->viewport()->removeEventFilter(&counter);
 }
 
 } // namespace
