@@ -18,9 +18,12 @@
 //   scan_<n>_floor            the control floor
 //   scan_<n>_qt_floor         the Qt floor
 //   scan_<n>_first            a scan into the emptied list (the user's refresh), with its ratios
-//                             to the control floor (_ratio) and to the Qt floor (_qt_ratio)
+//                             to the control floor (_ratio) and to the Qt floor (_qt_ratio): the
+//                             median of each round's ratio, since a round takes its times moments
+//                             apart and a slow spell of the machine then falls on both sides
 //   scan_<n>_repeat           a scan over the rows of the previous one (the timer's), which finds
 //                             the same access points with other signals; ratios likewise
+//   scan_<n>_first_work       the first scan's own work: its callback and its handler
 //   scan_<n>_callback         the repeat scan's part on the library's thread: the monitor
 //                             callback decoding every access point and posting the notification
 //   scan_<n>_handler          the repeat scan's handler on the user-interface thread (without
@@ -201,6 +204,7 @@ struct Figures
 {
     double floor = 0, qtFloor = 0, first = 0, repeat = 0, callback = 0, handler = 0, sortEach = 0;
     double firstWork = 0; // the first scan's callback and handler
+    double firstRatio = 0, firstQtRatio = 0, repeatRatio = 0, repeatQtRatio = 0;
 };
 
 // The Qt floor's rows: one per network, with its strongest access point's level and the other
@@ -311,6 +315,17 @@ public:
         f.handler = median(m_handler);
         f.sortEach = m_sortEach.empty() ? 0 : median(m_sortEach);
         f.firstWork = median(m_firstWork);
+        const auto ratios = [](const std::vector<double>& road, const std::vector<double>& floor) {
+            std::vector<double> each;
+            for (std::size_t i = 0; i < road.size(); ++i) {
+                each.push_back(road[i] / floor[i]);
+            }
+            return median(each);
+        };
+        f.firstRatio = ratios(m_first, m_floor);
+        f.firstQtRatio = ratios(m_first, m_qt);
+        f.repeatRatio = ratios(m_repeat, m_floor);
+        f.repeatQtRatio = ratios(m_repeat, m_qt);
         return f;
     }
 
@@ -345,11 +360,12 @@ void printFigures(int n, const Figures& f)
     std::printf("scan_%d_floor: %.3f ms\n", n, f.floor);
     std::printf("scan_%d_qt_floor: %.3f ms\n", n, f.qtFloor);
     std::printf("scan_%d_first: %.3f ms\n", n, f.first);
-    std::printf("scan_%d_first_ratio: %.2f x\n", n, f.first / f.floor);
-    std::printf("scan_%d_first_qt_ratio: %.2f x\n", n, f.first / f.qtFloor);
+    std::printf("scan_%d_first_ratio: %.2f x\n", n, f.firstRatio);
+    std::printf("scan_%d_first_qt_ratio: %.2f x\n", n, f.firstQtRatio);
     std::printf("scan_%d_repeat: %.3f ms\n", n, f.repeat);
-    std::printf("scan_%d_repeat_ratio: %.2f x\n", n, f.repeat / f.floor);
-    std::printf("scan_%d_repeat_qt_ratio: %.2f x\n", n, f.repeat / f.qtFloor);
+    std::printf("scan_%d_repeat_ratio: %.2f x\n", n, f.repeatRatio);
+    std::printf("scan_%d_repeat_qt_ratio: %.2f x\n", n, f.repeatQtRatio);
+    std::printf("scan_%d_first_work: %.3f ms\n", n, f.firstWork);
     std::printf("scan_%d_callback: %.3f ms\n", n, f.callback);
     std::printf("scan_%d_handler: %.3f ms\n", n, f.handler);
     if (f.sortEach > 0) {

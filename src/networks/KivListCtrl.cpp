@@ -39,6 +39,10 @@ int compareNames(const std::string& a, const std::string& b)
     const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
+        // Equal bytes are equal without folding; a sort of many names compares mostly those.
+        if (a[i] == b[i]) {
+            continue;
+        }
         const int d = lower(static_cast<unsigned char>(a[i])) - lower(static_cast<unsigned char>(b[i]));
         if (d != 0) {
             return sign(d);

@@ -217,6 +217,9 @@ int ListViewModel::insertRow(int at, std::shared_ptr<ListRow> r)
     if (at < 0 || at > rows())
         at = rows();
     ListRow* raw = r.get();
+    // Room for a cell in every column at once: a new row's cells are written one after another.
+    if (raw->cells.size() < static_cast<std::size_t>(columns()))
+        raw->cells.reserve(static_cast<std::size_t>(columns()));
     const auto enter = [&] {
         m_rows.insert(m_rows.begin() + at, std::move(r));
         ++m_rowChanges;
@@ -309,14 +312,16 @@ void ListViewModel::setParam(ListRow& r, LPARAM param)
     if (r.param == param)
         return;
     if (r.index >= 0) {
+        // The row's entry moves to its new key, without a new allocation.
         auto [first, last] = m_byParam.equal_range(r.param);
         for (auto it = first; it != last; ++it) {
             if (it->second == &r) {
-                m_byParam.erase(it);
+                auto entry = m_byParam.extract(it);
+                entry.key() = param;
+                m_byParam.insert(std::move(entry));
                 break;
             }
         }
-        m_byParam.emplace(param, &r);
     }
     r.param = param;
 }
