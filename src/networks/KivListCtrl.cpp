@@ -2,6 +2,7 @@
 
 #include "app/Win32Error.h"
 #include "networks/ListImages.h"
+#include "networks/TextOrder.h"
 #include "platform/Exceptions.h"
 #include "platform/HeaderCtrl.h"
 #include "platform/Menu.h"
@@ -22,33 +23,9 @@ constexpr UINT ID_COLUMN_FEATURE = 32782;
 constexpr UINT kFullColumnMenu = 153;
 constexpr UINT kShortColumnMenu = 154;
 
-int sign(int value)
-{
-    return (value > 0) - (value < 0);
-}
-
 int compareNumbers(int a, int b)
 {
     return (a > b) - (a < b);
-}
-
-// Letter case ignored byte by byte, as a multibyte comparison does for the ASCII letters; other
-// bytes compare by their value.
-int compareNames(const std::string& a, const std::string& b)
-{
-    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        // Equal bytes are equal without folding; a sort of many names compares mostly those.
-        if (a[i] == b[i]) {
-            continue;
-        }
-        const int d = lower(static_cast<unsigned char>(a[i])) - lower(static_cast<unsigned char>(b[i]));
-        if (d != 0) {
-            return sign(d);
-        }
-    }
-    return compareNumbers(static_cast<int>(a.size()), static_cast<int>(b.size()));
 }
 
 } // namespace
@@ -379,7 +356,7 @@ int CKivListCtrl::CompareItems(LPARAM first, LPARAM second, LPARAM list)
     int order = 0;
     switch (self->m_comparedKind) {
     case kName:
-        order = compareNames(a->m_name, b->m_name);
+        order = CompareTextIgnoringCase(a->m_name, b->m_name);
         break;
     case kSignal:
         order = compareNumbers(a->GetSignalLevel(), b->GetSignalLevel());

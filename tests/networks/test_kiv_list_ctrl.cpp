@@ -350,12 +350,17 @@ TEST_F(KivListCtrlTest, NamesSortByteByByteWithOnlyTheLetterCaseIgnored)
 {
     CKivListCtrl& list = networkStyle();
     // Names that differ only in case up to a later byte, a prefix, the bytes between the upper
-    // and the lower letters (which a folded name puts before every letter), and a multibyte one.
-    for (const char* name : {"net-2", "\xc3\xa9t\xc3\xa9", "Net-1", "ab", "net-10", "_y", "A", "[x"}) {
+    // and the lower letters (which a folded name puts before every letter), and multibyte ones;
+    // short names and names longer than eight bytes, whose difference lies past the eighth.
+    for (const char* name : {"net-2", "\xc3\xa9t\xc3\xa9", "Net-1", "ab", "net-10", "_y", "A", "[x",
+                             "Wireless-lan-2", "wireless-LAN-1", "ZZZZZZZZa", "zzzzzzzz[",
+                             "\xc3\xa9t\xc3\xa9-\xc3\xa9t\xc3\xa9", "Wireless-lan-10"}) {
         list.InsertItem(Item(name), -1);
     }
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"[x", "_y", "A", "ab", "Net-1", "net-10", "net-2",
-                                                     "\xc3\xa9t\xc3\xa9"}));
+    EXPECT_EQ(Names(list),
+              (std::vector<std::string>{"[x", "_y", "A", "ab", "Net-1", "net-10", "net-2", "wireless-LAN-1",
+                                        "Wireless-lan-10", "Wireless-lan-2", "zzzzzzzz[", "ZZZZZZZZa",
+                                        "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9-\xc3\xa9t\xc3\xa9"}));
 }
 
 TEST_F(KivListCtrlTest, ClicksSortAndMoveTheArrow)

@@ -4,6 +4,7 @@
 #include "app/Win32Error.h"
 #include "networks/ListImages.h"
 #include "networks/Ssid.h"
+#include "networks/TextOrder.h"
 #include "platform/Controls.h"
 #include "platform/DataExchange.h"
 #include "platform/Dc.h"
@@ -21,23 +22,14 @@
 
 namespace {
 
-// Texts of the C locale's case folding: only ASCII letters fold, every other byte (UTF-8
-// sequences included) compares by its value, so that the order is the same on every desktop.
+// Texts by their bytes, or with the letter case of the ASCII letters ignored as the lists do.
 int compareText(const std::string& a, const std::string& b, bool ignoreCase)
 {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        auto x = static_cast<unsigned char>(a[i]);
-        auto y = static_cast<unsigned char>(b[i]);
-        if (ignoreCase) {
-            x = (x >= 'A' && x <= 'Z') ? static_cast<unsigned char>(x - 'A' + 'a') : x;
-            y = (y >= 'A' && y <= 'Z') ? static_cast<unsigned char>(y - 'A' + 'a') : y;
-        }
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
+    if (ignoreCase) {
+        return CompareTextIgnoringCase(a, b);
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    const int order = a.compare(b);
+    return (order > 0) - (order < 0);
 }
 
 template <class T>
