@@ -29,22 +29,25 @@ thread_local bool t_quitRequested = false;
 thread_local int t_quitCode = 0;
 
 // The message each running window procedure of the thread handles, innermost first: frames on
-// the stack of dispatchToWindow, chained.
+// the stack of dispatchToWindow, chained. A frame of the thread's own window also holds its
+// record, which the thread's own index keeps alive until removeWindow takes it out of the frames.
 struct CurrentMessage
 {
     MSG msg{};
-    const CurrentMessage* outer = nullptr;
+    const WindowRecord* record = nullptr;
+    CurrentMessage* outer = nullptr;
 };
-thread_local const CurrentMessage* t_current = nullptr;
+thread_local CurrentMessage* t_current = nullptr;
 
-LRESULT callProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT callProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                      const WindowRecord* record)
 {
-    const CurrentMessage current{MSG{hwnd, message, wParam, lParam, 0, {0, 0}}, t_current};
+    CurrentMessage current{MSG{hwnd, message, wParam, lParam, 0, {0, 0}}, record, t_current};
     t_current = &current;
     ++t_dispatchDepth;
     struct Restore
     {
-        const CurrentMessage* outer;
+        CurrentMessage* outer;
         ~Restore()
         {
             --t_dispatchDepth;
@@ -65,18 +68,33 @@ LRESULT dispatchToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The record is not needed once the procedure is known: the window may end inside it.
     WNDPROC proc = nullptr;
-    if (const WindowRecord* own = ownWindowRecord(hwnd)) {
+    const WindowRecord* own = ownWindowRecord(hwnd);
+    if (own) {
         proc = own->proc.load();
     } else if (const std::shared_ptr<WindowRecord> record = findWindow(hwnd)) {
         proc = record->proc.load();
     }
-    return proc ? callProcedure(proc, hwnd, message, wParam, lParam) : 0;
+    return proc ? callProcedure(proc, hwnd, message, wParam, lParam, own) : 0;
 }
 
 LRESULT dispatchToOwnWindow(const WindowRecord& record, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const WNDPROC proc = record.proc.load();
-    return proc ? callProcedure(proc, hwnd, message, wParam, lParam) : 0;
+    return proc ? callProcedure(proc, hwnd, message, wParam, lParam, &record) : 0;
+}
+
+const WindowRecord* dispatchedRecord(HWND hwnd)
+{
+    const CurrentMessage* current = t_current;
+    return current && current->msg.hwnd == hwnd ? current->record : nullptr;
+}
+
+void forgetDispatchedRecord(HWND hwnd)
+{
+    for (CurrentMessage* frame = t_current; frame; frame = frame->outer) {
+        if (frame->msg.hwnd == hwnd)
+            frame->record = nullptr;
+    }
 }
 
 const MSG* GetCurrentMessage()

@@ -1,5 +1,6 @@
 // The "SysListView32" class: the list view's window procedure over ListViewWidget.
 
+#include "Dispatch.h"
 #include "GdiPaint.h"
 #include "ListHeaderView.h"
 #include "ListViewClasses.h"
@@ -329,9 +330,12 @@ bool touchesOnlyRows(UINT message, LPARAM lParam)
 
 LRESULT listViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // A window procedure runs on its window's thread, where the record is found without a lock.
+    // A window procedure runs on its window's thread, where the record is found without a lock:
+    // in the frame of the message it handles, or in the thread's own index.
     std::shared_ptr<WindowRecord> owner;
-    const WindowRecord* rec = ownWindowRecord(hwnd);
+    const WindowRecord* rec = dispatchedRecord(hwnd);
+    if (!rec)
+        rec = ownWindowRecord(hwnd);
     if (!rec && (owner = findWindow(hwnd)))
         rec = owner.get();
     if (!rec)

@@ -273,7 +273,8 @@ const MSG* CWnd::GetCurrentMessage()
 
 LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+    const WindowRecord* dispatched = dispatchedRecord(hwnd);
+    CWnd* wnd = dispatched ? dispatched->wnd : CWnd::FromHandlePermanent(hwnd);
     if (!wnd)
         return ::DefWindowProc(hwnd, message, wParam, lParam);
     return AfxCallWndProc(wnd, hwnd, message, wParam, lParam);

@@ -2,6 +2,7 @@
 
 #include "platform/Controls.h"
 #include "platform/LastError.h"
+#include "platform/ListViewApi.h"
 #include "platform/RectApi.h"
 #include "platform/TestInput.h"
 #include "platform/WindowPlacementSeam.h"
@@ -84,6 +85,36 @@ TEST_F(WindowFunctionsTest, DestroyingAParentDestroysItsChildrenInTheWin32Order)
     SetLastError(0);
     EXPECT_FALSE(DestroyWindow(parent));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+TEST_F(WindowFunctionsTest, AProcedureThatDestroysItsWindowFindsNothingOfItAfterwards)
+{
+    // A list view's procedure finds the window's record in the frame of the message it handles.
+    // Here the procedure before it destroys the window in the middle of that message and then
+    // calls on: the list must answer as for any window that has gone, not from the freed record.
+    static WNDPROC listProc = nullptr;
+    HWND list = child(7, WC_LISTVIEW, WS_VISIBLE | LVS_REPORT);
+    ASSERT_NE(list, nullptr);
+    LVITEM item{};
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<char*>("row");
+    for (int row = 0; row < 3; ++row) {
+        item.iItem = row;
+        ASSERT_EQ(SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)), row);
+    }
+    listProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(
+        list, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(+[](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (message == WM_APP) {
+                DestroyWindow(hwnd);
+                return CallWindowProc(listProc, hwnd, LVM_GETITEMCOUNT, 0, 0);
+            }
+            return CallWindowProc(listProc, hwnd, message, wParam, lParam);
+        })));
+    ASSERT_NE(listProc, nullptr);
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessage(list, WM_APP, 0, 0), 0);
+    EXPECT_FALSE(IsWindow(list));
 }
 
 TEST_F(WindowFunctionsTest, VisibilityAndEnabledStateReportWhatTheyWereBefore)
