@@ -332,12 +332,10 @@ LRESULT listViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A window procedure runs on its window's thread, where the record is found without a lock:
     // in the frame of the message it handles, or in the thread's own index.
-    std::shared_ptr<WindowRecord> owner;
+    std::shared_ptr<WindowRecord> keep;
     const WindowRecord* rec = dispatchedRecord(hwnd);
     if (!rec)
-        rec = ownWindowRecord(hwnd);
-    if (!rec && (owner = findWindow(hwnd)))
-        rec = owner.get();
+        rec = readWindow(hwnd, keep);
     if (!rec)
         return 0;
     // This class's windows are made by createListView; others (a subclassed procedure called

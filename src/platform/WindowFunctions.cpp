@@ -253,9 +253,8 @@ HWND GetParent(HWND hwnd)
         const DWORD style = rec.style.load();
         return (style & WS_CHILD) || (style & WS_POPUP) ? rec.parent.load() : nullptr;
     };
-    if (const WindowRecord* own = ownWindowRecord(hwnd))
-        return parentOf(*own);
-    const std::shared_ptr<WindowRecord> rec = findWindow(hwnd);
+    std::shared_ptr<WindowRecord> keep;
+    const WindowRecord* rec = readWindow(hwnd, keep);
     return rec ? parentOf(*rec) : nullptr;
 }
 
@@ -311,9 +310,8 @@ HWND GetDlgItem(HWND dialog, int id)
 
 int GetDlgCtrlID(HWND hwnd)
 {
-    if (const WindowRecord* own = ownWindowRecord(hwnd))
-        return own->id.load();
-    const std::shared_ptr<WindowRecord> rec = findWindow(hwnd);
+    std::shared_ptr<WindowRecord> keep;
+    const WindowRecord* rec = readWindow(hwnd, keep);
     return rec ? rec->id.load() : 0;
 }
 

@@ -114,6 +114,10 @@ void removeWindow(HWND hwnd);
 // stale handles and for windows of other threads. The pointer is good while the window lives:
 // only the calling thread can end it.
 WindowRecord* ownWindowRecord(HWND hwnd);
+// The record of `hwnd` for a short read: a window of the calling thread's through its own index,
+// without a share; another thread's through `keep`, which holds it while the caller reads. Null
+// (and ERROR_INVALID_WINDOW_HANDLE as last error when `setError`) when there is no such window.
+const WindowRecord* readWindow(HWND hwnd, std::shared_ptr<WindowRecord>& keep, bool setError = true);
 
 // The live record of `hwnd`; null (and ERROR_INVALID_WINDOW_HANDLE as last error when
 // `setError`) for anything else. The calling thread's own windows are found without the lock.

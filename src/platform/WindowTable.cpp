@@ -99,6 +99,14 @@ WindowRecord* ownWindowRecord(HWND hwnd)
     return entry ? entry->get() : nullptr;
 }
 
+const WindowRecord* readWindow(HWND hwnd, std::shared_ptr<WindowRecord>& keep, bool setError)
+{
+    if (const WindowRecord* own = ownWindowRecord(hwnd))
+        return own;
+    keep = findWindow(hwnd, setError);
+    return keep.get();
+}
+
 std::shared_ptr<WindowRecord> findWindow(HWND hwnd, bool setError)
 {
     if (const std::shared_ptr<WindowRecord>* entry = ownEntry(hwnd))

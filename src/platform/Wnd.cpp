@@ -55,9 +55,8 @@ CWnd::~CWnd()
 
 CWnd* CWnd::FromHandlePermanent(HWND hwnd)
 {
-    if (const WindowRecord* own = ownWindowRecord(hwnd))
-        return own->wnd;
-    std::shared_ptr<WindowRecord> rec = findWindow(hwnd, false);
+    std::shared_ptr<WindowRecord> keep;
+    const WindowRecord* rec = readWindow(hwnd, keep, false);
     return rec ? rec->wnd : nullptr;
 }
 
