@@ -3,6 +3,7 @@
 #include "app/MessageText.h"
 #include "app/QalapiError.h"
 #include "networks/MacToText.h"
+#include "networks/SignalLevel.h"
 #include "platform/ComboBox.h"
 #include "platform/Resources.h"
 #include "profiles/SecureZero.h"
@@ -72,7 +73,7 @@ int modeOfEntry(const CBssEntry& entry)
 std::string accessPointText(const CBssEntry& entry)
 {
     char percent[32];
-    std::snprintf(percent, sizeof percent, " (%.0f%%)", entry.record().Signal * 100.0 / 113.0);
+    std::snprintf(percent, sizeof percent, " (%.0f%%)", SignalPercent(entry.record().Signal));
     return entry.bssidText() + percent;
 }
 

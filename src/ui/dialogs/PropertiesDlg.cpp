@@ -3,6 +3,7 @@
 #include "app/MessageText.h"
 #include "app/Win32Error.h"
 #include "networks/ListImages.h"
+#include "networks/SignalLevel.h"
 #include "networks/Ssid.h"
 #include "networks/TextOrder.h"
 #include "platform/Controls.h"
@@ -36,11 +37,6 @@ template <class T>
 int compareNumbers(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-double signalPercent(const CBssEntry& e)
-{
-    return e.record().Signal * 0.8849557522123894;
 }
 
 struct ColumnDescriptor
@@ -113,11 +109,11 @@ const ColumnDescriptor kColumns[CPropertiesDlg::kColumnCount] = {
     {12, 3009, 12, 60, 32797,
      [](const CBssEntry& e) {
          char text[16];
-         std::snprintf(text, sizeof text, "%.0f%%", signalPercent(e));
+         std::snprintf(text, sizeof text, "%.0f%%", SignalPercent(e.record().Signal));
          return std::string(text);
      },
      [](const CBssEntry& a, const CBssEntry& b) {
-         return compareNumbers(signalPercent(a), signalPercent(b));
+         return compareNumbers(SignalPercent(a.record().Signal), SignalPercent(b.record().Signal));
      }},
 };
 
