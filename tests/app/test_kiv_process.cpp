@@ -15,10 +15,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -39,14 +37,6 @@ constexpr auto kPatience = 60s;
 fs::path programFolder()
 {
     return fs::read_symlink("/proc/self/exe").parent_path();
-}
-
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class ProcessTest : public ::testing::Test
@@ -282,7 +272,7 @@ TEST_F(ProcessTest, ATruncatedLibraryEndsWith127)
     for (const char* file : {"kiv", "libqalapi.so"}) {
         copyOutOfTheBuild(programFolder() / file, m_root / "bin" / file);
     }
-    const std::string library = fileText(programFolder() / "kivres.so");
+    const std::string library = test_support::readFile(programFolder() / "kivres.so");
     std::ofstream(m_root / "bin" / "kivres.so", std::ios::binary) << library.substr(0, library.size() / 2);
 
     const pid_t pid = start(m_root / "bin" / "kiv");
@@ -349,18 +339,19 @@ TEST_F(ProcessTest, ARefusedStateFileIsKeptAside)
                             ": not a private file of this user"),
               std::string::npos)
         << output();
-    EXPECT_EQ(fileText(state), stored) << "nothing is written before the adapter's profiles change";
+    EXPECT_EQ(test_support::readFile(state), stored)
+        << "nothing is written before the adapter's profiles change";
 
     // A scenario with a profile changes them.
     const std::string source = std::getenv("KIV_TEST_SOURCE_DIR");
     const std::string loaded = qalsim(pid, "load '" + source + "/src/qalapi/scenarios/home.json'");
     const fs::path aside = state.string() + ".refused";
-    EXPECT_EQ(fileText(aside), stored) << loaded;
+    EXPECT_EQ(test_support::readFile(aside), stored) << loaded;
     struct stat info
     {};
     ASSERT_EQ(::stat(aside.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_NE(fileText(state), stored) << "the new profiles are kept";
+    EXPECT_NE(test_support::readFile(state), stored) << "the new profiles are kept";
     EXPECT_NE(qalsim(pid, "show").find("the refused file is kept as " + aside.string()), std::string::npos);
     EXPECT_NE(output().find("qalapi: the refused adapter state " + state.string() + " is kept as " +
                             aside.string()),

@@ -1,6 +1,7 @@
 // Loading modules: plain names from the executable's folder first, the usual search path next,
 // the ".dll" spelling, reference counts, checked handles and the module file names.
 
+#include "ReadFile.h"
 #include "TempFolder.h"
 
 #include "platform/LastError.h"
@@ -15,7 +16,6 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <fstream>
-#include <iterator>
 #include <link.h>
 #include <string>
 #include <sys/stat.h>
@@ -104,16 +104,10 @@ TEST(LoadLibrary, FailuresSetTheLastError)
     }
 }
 
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Damaged copies of a good shared object, each as a file of its own in `folder`.
 std::vector<std::pair<std::string, std::string>> damagedCopies(const std::string& folder)
 {
-    const std::string good = fileBytes(executableFolder() + "/kivtestres.so");
+    const std::string good = test_support::readFile(executableFolder() + "/kivtestres.so");
     EXPECT_GT(good.size(), 4096u);
     ElfW(Ehdr) header{};
     std::memcpy(&header, good.data(), sizeof header);
@@ -141,9 +135,8 @@ std::vector<std::pair<std::string, std::string>> damagedCopies(const std::string
 // would end the process), and the call fails as for an unusable library.
 TEST(LoadLibrary, ADamagedFileIsPassedOverBeforeTheLoaderSeesIt)
 {
-    char pattern[] = "/tmp/kiv-damaged-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
+    const test_support::TempFolder temp("kiv-damaged");
+    const std::string folder = temp.string();
     std::vector<std::pair<std::string, std::string>> cases = damagedCopies(folder);
     ASSERT_EQ(mkdir((folder + "/folder.so").c_str(), 0700), 0);
     cases.emplace_back("a folder", folder + "/folder.so");
@@ -153,7 +146,6 @@ TEST(LoadLibrary, ADamagedFileIsPassedOverBeforeTheLoaderSeesIt)
         EXPECT_EQ(LoadLibrary(path.c_str()), nullptr);
         EXPECT_EQ(GetLastError(), label == "a folder" ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT);
     }
-    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 // Runs the helper tests that `filter` names in a new run of this program whose loader searches
@@ -201,12 +193,11 @@ TEST(DamagedCopyHelper, PassesOverADamagedCopyOnTheLibraryPath)
 // for a whole one further on.
 TEST(LoadLibrary, ADamagedCopyOnTheLibraryPathIsPassedOver)
 {
-    char pattern[] = "/tmp/kiv-library-path-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
+    const test_support::TempFolder temp("kiv-library-path");
+    const std::string folder = temp.string();
     ASSERT_EQ(mkdir((folder + "/damaged").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((folder + "/good").c_str(), 0700), 0);
-    const std::string good = fileBytes(executableFolder() + "/kivtestres.so");
+    const std::string good = test_support::readFile(executableFolder() + "/kivtestres.so");
     std::ofstream(folder + "/damaged/kivtestres-copy.so", std::ios::binary)
         << good.substr(0, good.size() / 2);
     std::ofstream(folder + "/good/kivtestres-copy.so", std::ios::binary) << good;
@@ -214,7 +205,6 @@ TEST(LoadLibrary, ADamagedCopyOnTheLibraryPathIsPassedOver)
     const int status =
         runHelper("DamagedCopyHelper.PassesOverADamagedCopyOnTheLibraryPath",
                   folder + "/damaged:" + folder + "/good", "KIV_MODULES_GOOD_COPY", folder + "/good");
-    std::system(("rm -rf '" + folder + "'").c_str());
     ASSERT_TRUE(WIFEXITED(status)) << "the helper died of signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the helper test failed in the child";
 }

@@ -2,6 +2,7 @@
 // qalapi.h.
 
 #include "ApiTestSupport.h"
+#include "ReadFile.h"
 #include "TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -259,27 +259,18 @@ TEST_F(QalProfiles, TheStateFileKeepsTheListPrivateAndWithoutLeakingKeysIntoTheL
     }
 }
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A state file that is refused still holds the user's profiles and keys: it is kept aside,
 // private, before the first change writes a new file, and qalsim show says where.
 TEST_F(QalProfiles, ARefusedStateFileIsKeptAsideBeforeANewOneIsWritten)
 {
-    char folder[] = "/tmp/qalapi-refused-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/adapter.json";
-    const std::string target = std::string(folder) + "/elsewhere.json";
+    const test_support::TempFolder folder("qalapi-refused");
+    const std::string path = folder.string() + "/adapter.json";
+    const std::string target = folder.string() + "/elsewhere.json";
     Profile office("Office");
     office.wep(1).key(0, kKey40);
     ASSERT_EQ(qalSimSetStateFile(path.c_str()), eQALAPI_STATUS_SUCCESS);
     ASSERT_EQ(set({&office}), eQALAPI_STATUS_SUCCESS);
-    const std::string good = fileText(path);
+    const std::string good = test_support::readFile(path);
     ASSERT_THAT(good, HasSubstr("4f6666696365")) << "the record of Office";
 
     struct Case
@@ -317,7 +308,7 @@ TEST_F(QalProfiles, ARefusedStateFileIsKeptAsideBeforeANewOneIsWritten)
         char reply[2048] = {};
         ASSERT_EQ(qalSimExecute("show", reply, sizeof reply), eQALAPI_STATUS_SUCCESS);
         EXPECT_THAT(reply, HasSubstr("state file: " + path + " (refused: "));
-        EXPECT_EQ(fileText(path), c.kept) << "nothing is written before a change";
+        EXPECT_EQ(test_support::readFile(path), c.kept) << "nothing is written before a change";
 
         // An earlier refused file keeps its name; this one takes the next.
         write(path + ".refused", "earlier", 0600);
@@ -327,24 +318,23 @@ TEST_F(QalProfiles, ARefusedStateFileIsKeptAsideBeforeANewOneIsWritten)
         const std::string said = testing::internal::GetCapturedStderr();
         const std::string aside = path + ".refused.2";
         EXPECT_THAT(said, HasSubstr("is kept as " + aside));
-        EXPECT_EQ(fileText(path + ".refused"), "earlier");
-        EXPECT_EQ(fileText(aside), c.kept);
+        EXPECT_EQ(test_support::readFile(path + ".refused"), "earlier");
+        EXPECT_EQ(test_support::readFile(aside), c.kept);
         struct stat st
         {};
         ASSERT_EQ(lstat(aside.c_str(), &st), 0);
         if (c.link) {
             EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is kept as a link";
-            EXPECT_EQ(fileText(target), good) << "and what it names is untouched";
+            EXPECT_EQ(test_support::readFile(target), good) << "and what it names is untouched";
         } else {
             EXPECT_EQ(st.st_mode & 0777, 0600u);
         }
         ASSERT_EQ(lstat(path.c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_THAT(fileText(path), HasSubstr("486f6d65")) << "the record of Home";
+        EXPECT_THAT(test_support::readFile(path), HasSubstr("486f6d65")) << "the record of Home";
         ASSERT_EQ(qalSimExecute("show", reply, sizeof reply), eQALAPI_STATUS_SUCCESS);
         EXPECT_THAT(reply, HasSubstr("the refused file is kept as " + aside));
     }
-    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
 }
 
 TEST_F(QalProfiles, ChannelListSizeProtocol)

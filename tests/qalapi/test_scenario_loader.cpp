@@ -2,6 +2,7 @@
 
 #include "DefaultScenario.h"
 #include "ScenarioLoader.h"
+#include "TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -167,11 +168,10 @@ TEST(QalScenarioFaults, TextsAboveTheLimitAreRefusedBeforeTheyAreParsed)
         text.resize(size, ' ');
         return text;
     };
-    char folder[] = "/tmp/qalapi-scenario-size-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string atLimit = std::string(folder) + "/at-limit.json";
-    const std::string overLimit = std::string(folder) + "/over-limit.json";
-    const std::string sparse = std::string(folder) + "/sparse.json";
+    const test_support::TempFolder folder("qalapi-scenario-size");
+    const std::string atLimit = folder.string() + "/at-limit.json";
+    const std::string overLimit = folder.string() + "/over-limit.json";
+    const std::string sparse = folder.string() + "/sparse.json";
     std::ofstream(atLimit, std::ios::binary) << padded(limit);
     std::ofstream(overLimit, std::ios::binary) << padded(limit + 1);
     {
@@ -206,7 +206,6 @@ TEST(QalScenarioFaults, TextsAboveTheLimitAreRefusedBeforeTheyAreParsed)
             EXPECT_EQ(e.fault(), "larger than 4 MiB, the most a scenario may take");
         }
     }
-    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
 }
 
 TEST(QalScenarioContent, DefaultsFollowThePhyAndTheSecurity)

@@ -159,6 +159,18 @@ inline bool FocusedWithTextSelected(HWND dialog, int id)
     return GetFocus() == field && start == 0 && end == characters;
 }
 
+// The text of one cell of a list view.
+inline std::string cellOf(HWND list, int row, int column)
+{
+    char text[256] = {};
+    LVITEM item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
 // Every row of a list view, cell by cell.
 inline std::vector<std::vector<std::string>> rowsOf(HWND list)
 {
@@ -168,15 +180,8 @@ inline std::vector<std::vector<std::string>> rowsOf(HWND list)
     std::vector<std::vector<std::string>> rows;
     for (int row = 0; row < count; ++row) {
         std::vector<std::string> cells;
-        for (int column = 0; column < columns; ++column) {
-            char text[256] = {};
-            LVITEM item{};
-            item.iSubItem = column;
-            item.pszText = text;
-            item.cchTextMax = sizeof text;
-            SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-            cells.emplace_back(text);
-        }
+        for (int column = 0; column < columns; ++column)
+            cells.push_back(cellOf(list, row, column));
         rows.push_back(std::move(cells));
     }
     return rows;

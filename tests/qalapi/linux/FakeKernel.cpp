@@ -1,5 +1,7 @@
 #include "FakeKernel.h"
 
+#include "Eventually.h"
+
 #include <fcntl.h>
 #include <linux/genetlink.h>
 #include <linux/netlink.h>
@@ -63,13 +65,8 @@ std::vector<uint8_t> errorReply(uint32_t sequence, int32_t code)
 FakeKernel::FakeKernel(std::filesystem::path fixtures, bool withRfkill, std::string folder)
     : m_fixtures(std::move(fixtures)), m_folder(std::move(folder))
 {
-    if (m_folder.empty()) {
-        char made[] = "/tmp/kiv-kernel-XXXXXX";
-        if (!mkdtemp(made))
-            throw std::runtime_error("stand-in kernel: no folder");
-        m_folder = made;
-        m_ownFolder = true;
-    }
+    if (m_folder.empty())
+        m_folder = m_ownFolder.emplace("kiv-kernel").string();
     m_listen[0] = listenAt(m_folder + "/netlink");
     m_listen[1] = listenAt(m_folder + "/netlink-events");
     if (withRfkill)
@@ -96,8 +93,6 @@ FakeKernel::~FakeKernel()
             close(fd);
     close(m_wake[0]);
     close(m_wake[1]);
-    if (m_ownFolder)
-        std::filesystem::remove_all(m_folder);
 }
 
 std::vector<uint8_t> FakeKernel::fixture(const std::string& name)
@@ -150,15 +145,10 @@ bool FakeKernel::softBlocked()
 
 bool FakeKernel::waitForConnections()
 {
-    for (int i = 0; i < 1000; ++i) {
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_eventClients.empty() && (m_listen[2] < 0 || !m_rfkillClients.empty()))
-                return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return test_support::eventually([&] {
+        std::lock_guard lock(m_mutex);
+        return !m_eventClients.empty() && (m_listen[2] < 0 || !m_rfkillClients.empty());
+    });
 }
 
 void FakeKernel::sendSwitch(int fd, uint8_t op)

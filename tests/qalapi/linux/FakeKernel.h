@@ -4,11 +4,14 @@
 // committed byte fixtures (made by fixtures/make_fixtures.py with pyroute2) and playing one
 // wireless rfkill switch. Point the backend at folder() (QALAPI_LINUX_KERNEL).
 
+#include "TempFolder.h"
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,8 +53,8 @@ private:
     void sendSwitch(int fd, uint8_t op);
 
     std::filesystem::path m_fixtures;
+    std::optional<test_support::TempFolder> m_ownFolder; // when no folder was given
     std::string m_folder;
-    bool m_ownFolder = false;
     int m_listen[3] = {-1, -1, -1};
     int m_wake[2] = {-1, -1};
     std::mutex m_mutex;

@@ -4,6 +4,7 @@
 
 #include "../ApiTestSupport.h"
 #include "ApiError.h"
+#include "Eventually.h"
 #include "FakeKernel.h"
 #include "LinuxBackend.h"
 #include "LinuxTestSupport.h"
@@ -23,8 +24,8 @@ using qaltest::Recorder;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
-using qaltest::eventually;
 using qaltest::statusOf;
+using test_support::eventually;
 
 class LinuxBackendTest : public ::testing::Test
 {

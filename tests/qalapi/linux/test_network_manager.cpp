@@ -4,9 +4,11 @@
 
 #include "../ApiTestSupport.h"
 #include "ApiError.h"
+#include "Eventually.h"
 #include "FakeKernel.h"
 #include "LinuxBackend.h"
 #include "LinuxTestSupport.h"
+#include "ReadFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,8 +36,8 @@ using ::testing::Not;
 
 const std::string kTool = std::string(KIV_NL80211_FIXTURES) + "/../nm_tool.py";
 
-using qaltest::eventually;
 using qaltest::statusOf;
+using test_support::eventually;
 
 std::string run(const std::string& command)
 {
@@ -63,8 +65,6 @@ class PrivateNetworkManager
 public:
     PrivateNetworkManager()
     {
-        char folder[] = "/tmp/kiv-nm-XXXXXX";
-        m_folder = mkdtemp(folder);
         std::istringstream lines(run("dbus-daemon --session --fork --print-address=1 --print-pid=1"));
         std::getline(lines, m_address);
         lines >> m_busPid;
@@ -72,7 +72,7 @@ public:
         m_mockPid = fork();
         if (m_mockPid == 0) {
             execl("/usr/bin/python3", "python3", "-m", "dbusmock", "--system", "--template", "networkmanager",
-                  "-l", (m_folder + "/calls.log").c_str(), static_cast<char*>(nullptr));
+                  "-l", (m_folder / "calls.log").c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -85,7 +85,6 @@ public:
         if (m_busPid > 0)
             kill(m_busPid, SIGTERM);
         setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/kiv-test-bus", 1);
-        std::filesystem::remove_all(m_folder);
     }
     bool ready()
     {
@@ -98,14 +97,10 @@ public:
         return run("/usr/bin/python3 " + kTool + " " + arguments);
     }
     json connections() { return json::parse(tool("settings")); }
-    std::string calls()
-    {
-        std::ifstream in(m_folder + "/calls.log");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string calls() { return test_support::readFile(m_folder / "calls.log"); }
 
 private:
-    std::string m_folder;
+    test_support::TempFolder m_folder{"kiv-nm"};
     std::string m_address;
     pid_t m_busPid = 0;
     pid_t m_mockPid = 0;

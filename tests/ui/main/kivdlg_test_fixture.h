@@ -5,6 +5,7 @@
 // machine store, the control endpoint and the autostart folder live in a folder of the test
 // program's own, and each test starts as a first start.
 
+#include "DialogUser.h"
 #include "LoopStep.h"
 #include "MainDialogFixture.h"
 #include "TempFolder.h"
@@ -183,17 +184,7 @@ protected:
     // and the row of a name (-1: none).
     HWND list(int id) const { return m_dialog->GetDlgItemHandle(id); }
     int rows(int id) const { return static_cast<int>(::SendMessage(list(id), LVM_GETITEMCOUNT, 0, 0)); }
-    std::string rowText(int id, int row) const
-    {
-        char buffer[64] = {};
-        LVITEM item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = row;
-        item.pszText = buffer;
-        item.cchTextMax = sizeof buffer;
-        ::SendMessage(list(id), LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-        return buffer;
-    }
+    std::string rowText(int id, int row) const { return test_support::dialog_user::cellOf(list(id), row, 0); }
     int rowNamed(int id, const std::string& name) const
     {
         for (int row = 0; row < rows(id); ++row) {

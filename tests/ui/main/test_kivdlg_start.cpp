@@ -3,6 +3,7 @@
 // show it and end it.
 
 #include "Eventually.h"
+#include "ReadFile.h"
 #include "kivdlg_test_fixture.h"
 
 #include "app/KivError.h"
@@ -158,22 +159,16 @@ TEST_F(MainDialogTest, OtherProcessesShowAndEndTheWindowThroughTheEndpoint)
     EXPECT_EQ(PostToControlEndpoint(WM_NFY_SHOW), ERROR_FILE_NOT_FOUND) << "closed with the window";
 }
 
-std::string fileBytes(const kivdlg_test::fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A copy of the resource library in which one picture cannot be read: past its first two bytes,
 // its header is overwritten.
 kivdlg_test::fs::path libraryWithDamaged(const std::string& picture)
 {
     const kivdlg_test::fs::path folder = kivdlg_test::root() / "damaged";
     kivdlg_test::fs::create_directories(folder);
-    std::string library = fileBytes(kivdlg_test::fs::read_symlink("/proc/self/exe").parent_path() /
-                                    CKiv2App::kResourceLibraryName);
-    const std::string bytes =
-        fileBytes(std::string(std::getenv("KIV_TEST_SOURCE_DIR")) + "/src/kivres/pictures/" + picture);
+    std::string library = test_support::readFile(
+        kivdlg_test::fs::read_symlink("/proc/self/exe").parent_path() / CKiv2App::kResourceLibraryName);
+    const std::string bytes = test_support::readFile(std::string(std::getenv("KIV_TEST_SOURCE_DIR")) +
+                                                     "/src/kivres/pictures/" + picture);
     const std::size_t at = library.find(bytes);
     EXPECT_NE(at, std::string::npos) << picture << " is not in the library";
     EXPECT_EQ(library.find(bytes, at + 1), std::string::npos) << picture << " is in the library twice";
