@@ -9,6 +9,7 @@
 //
 // Arguments: the folder of the built programs (kiv, kivctl) and the source folder.
 
+#include "ScopedEnvironment.h"
 #include "X11Support.h"
 
 #include <QIcon>
@@ -261,18 +262,12 @@ TEST_F(MainWindowEndToEnd, OnTheMachinesAdapterTheListsComeFromTheKernelAndNetwo
     std::getline(bus, address);
     bus >> busPid;
     ASSERT_FALSE(address.empty()) << "no private bus";
-    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
     struct BusEnd
     {
         pid_t pid;
-        ~BusEnd()
-        {
-            ::kill(pid, SIGTERM);
-            ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-            ::setenv("QALAPI_BACKEND", "sim", 1);
-            ::unsetenv("QALAPI_LINUX_KERNEL");
-        }
+        ~BusEnd() { ::kill(pid, SIGTERM); }
     } busEnd{busPid};
+    const test_support::ScopedEnvironment systemBus("DBUS_SYSTEM_BUS_ADDRESS", address);
     Process networkManager(
         {"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "networkmanager"});
     const std::string tool = "/usr/bin/python3 " KIV_NM_TOOL " ";
@@ -285,8 +280,8 @@ TEST_F(MainWindowEndToEnd, OnTheMachinesAdapterTheListsComeFromTheKernelAndNetwo
     fs::create_directories(kernelFolder);
     Process kernel({KIV_FAKE_KERNEL, KIV_NL80211_FIXTURES, kernelFolder.string()});
     ASSERT_TRUE(eventually([&] { return fs::exists(kernelFolder / "rfkill"); })) << "no stand-in kernel";
-    ::setenv("QALAPI_BACKEND", "linux", 1);
-    ::setenv("QALAPI_LINUX_KERNEL", kernelFolder.c_str(), 1);
+    const test_support::ScopedEnvironment backend("QALAPI_BACKEND", "linux");
+    const test_support::ScopedEnvironment kernelPlace("QALAPI_LINUX_KERNEL", kernelFolder.string());
 
     startKiv();
     ASSERT_TRUE(eventually([] { return mainWindow().has_value(); })) << "the window did not show";
