@@ -29,25 +29,22 @@ thread_local bool t_quitRequested = false;
 thread_local int t_quitCode = 0;
 
 // The message each running window procedure of the thread handles, innermost first: frames on
-// the stack of dispatchToWindow, chained. A frame of the thread's own window also holds its
-// record, which the thread's own index keeps alive until removeWindow takes it out of the frames.
+// the stack of dispatchToWindow, chained.
 struct CurrentMessage
 {
     MSG msg{};
-    const WindowRecord* record = nullptr;
-    CurrentMessage* outer = nullptr;
+    const CurrentMessage* outer = nullptr;
 };
-thread_local CurrentMessage* t_current = nullptr;
+thread_local const CurrentMessage* t_current = nullptr;
 
-LRESULT callProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                      const WindowRecord* record)
+LRESULT callProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CurrentMessage current{MSG{hwnd, message, wParam, lParam, 0, {0, 0}}, record, t_current};
+    const CurrentMessage current{MSG{hwnd, message, wParam, lParam, 0, {0, 0}}, t_current};
     t_current = &current;
     ++t_dispatchDepth;
     struct Restore
     {
-        CurrentMessage* outer;
+        const CurrentMessage* outer;
         ~Restore()
         {
             --t_dispatchDepth;
@@ -68,33 +65,18 @@ LRESULT dispatchToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The record is not needed once the procedure is known: the window may end inside it.
     WNDPROC proc = nullptr;
-    const WindowRecord* own = ownWindowRecord(hwnd);
-    if (own) {
+    if (const WindowRecord* own = ownWindowRecord(hwnd)) {
         proc = own->proc.load();
     } else if (const std::shared_ptr<WindowRecord> record = findWindow(hwnd)) {
         proc = record->proc.load();
     }
-    return proc ? callProcedure(proc, hwnd, message, wParam, lParam, own) : 0;
+    return proc ? callProcedure(proc, hwnd, message, wParam, lParam) : 0;
 }
 
 LRESULT dispatchToOwnWindow(const WindowRecord& record, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const WNDPROC proc = record.proc.load();
-    return proc ? callProcedure(proc, hwnd, message, wParam, lParam, &record) : 0;
-}
-
-const WindowRecord* dispatchedRecord(HWND hwnd)
-{
-    const CurrentMessage* current = t_current;
-    return current && current->msg.hwnd == hwnd ? current->record : nullptr;
-}
-
-void forgetDispatchedRecord(HWND hwnd)
-{
-    for (CurrentMessage* frame = t_current; frame; frame = frame->outer) {
-        if (frame->msg.hwnd == hwnd)
-            frame->record = nullptr;
-    }
+    return proc ? callProcedure(proc, hwnd, message, wParam, lParam) : 0;
 }
 
 const MSG* GetCurrentMessage()

@@ -25,12 +25,6 @@ LRESULT dispatchToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT dispatchToOwnWindow(const WindowRecord& record, HWND hwnd, UINT message, WPARAM wParam,
                             LPARAM lParam);
 int dispatchDepth();
-// The record of `hwnd` when the innermost message being handled on this thread is one of its own
-// (its procedure, and those it calls on with CallWindowProc, find it here instead of looking it
-// up again), or null. removeWindow calls forgetDispatchedRecord, so that a window destroyed while
-// its message runs is not found here afterwards.
-const WindowRecord* dispatchedRecord(HWND hwnd);
-void forgetDispatchedRecord(HWND hwnd);
 
 // One Qt event being translated into messages. `qtDefault` delivers the event to the widget the
 // way Qt would; the default window procedure calls it (once) when the matching message reaches it.

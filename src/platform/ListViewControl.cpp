@@ -1,6 +1,5 @@
 // The "SysListView32" class: the list view's window procedure over ListViewWidget.
 
-#include "Dispatch.h"
 #include "GdiPaint.h"
 #include "ListHeaderView.h"
 #include "ListViewClasses.h"
@@ -303,7 +302,8 @@ LRESULT headerNotify(ListViewWidget& list, WPARAM wParam, LPARAM lParam)
 
 // Messages that only read or write rows and cells, which leave appended rows unannounced to Qt
 // (see ListViewModel): the messages of a scan's burst. Every other message may show rows to Qt.
-bool touchesOnlyRows(UINT message, LPARAM lParam)
+// A change of the selection or the focus announces them in the model (setState).
+bool touchesOnlyRows(UINT message)
 {
     switch (message) {
     case LVM_INSERTITEM:
@@ -313,16 +313,9 @@ bool touchesOnlyRows(UINT message, LPARAM lParam)
     case LVM_GETITEMTEXT:
     case LVM_GETITEMSTATE:
     case LVM_FINDITEM:
+    case LVM_SETITEM:
+    case LVM_SETITEMSTATE:
         return true;
-    case LVM_SETITEM: {
-        const auto* item = reinterpret_cast<const LVITEM*>(lParam);
-        return item && (!(item->mask & LVIF_STATE) || !(item->stateMask & ListViewModel::kSelectionBits));
-    }
-    case LVM_SETITEMSTATE: {
-        // An overlay or a state picture; a selection or focus goes to the Qt selection.
-        const auto* item = reinterpret_cast<const LVITEM*>(lParam);
-        return item && !(item->stateMask & ListViewModel::kSelectionBits);
-    }
     default:
         return false;
     }
@@ -330,12 +323,9 @@ bool touchesOnlyRows(UINT message, LPARAM lParam)
 
 LRESULT listViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // A window procedure runs on its window's thread, where the record is found without a lock:
-    // in the frame of the message it handles, or in the thread's own index.
+    // A window procedure runs on its window's thread, where the record is found without a lock.
     std::shared_ptr<WindowRecord> keep;
-    const WindowRecord* rec = dispatchedRecord(hwnd);
-    if (!rec)
-        rec = readWindow(hwnd, keep);
+    const WindowRecord* rec = readWindow(hwnd, keep);
     if (!rec)
         return 0;
     // This class's windows are made by createListView; others (a subclassed procedure called
@@ -347,7 +337,7 @@ LRESULT listViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProc(hwnd, message, wParam, lParam);
     list->applyStyle(rec->style.load());
     ListViewModel& model = *list->listModel();
-    if (!touchesOnlyRows(message, lParam))
+    if (!touchesOnlyRows(message))
         model.announceRows();
     switch (message) {
     case WM_CREATE:

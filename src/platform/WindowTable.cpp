@@ -1,6 +1,5 @@
 #include "WindowTable.h"
 
-#include "Dispatch.h"
 #include "OsErrors.h"
 #include "WindowClass.h"
 #include "WindowRecord.h"
@@ -70,7 +69,6 @@ HWND addWindow(const std::shared_ptr<WindowRecord>& record)
 
 void removeWindow(HWND hwnd)
 {
-    forgetDispatchedRecord(hwnd);
     if (t_ownWindows) {
         const std::size_t slot = WindowTable::slotIndex(hwnd);
         if (slot < t_ownWindows->size() && (*t_ownWindows)[slot] && (*t_ownWindows)[slot]->hwnd == hwnd)

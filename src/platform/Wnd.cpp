@@ -272,8 +272,7 @@ const MSG* CWnd::GetCurrentMessage()
 
 LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const WindowRecord* dispatched = dispatchedRecord(hwnd);
-    CWnd* wnd = dispatched ? dispatched->wnd : CWnd::FromHandlePermanent(hwnd);
+    CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
     if (!wnd)
         return ::DefWindowProc(hwnd, message, wParam, lParam);
     return AfxCallWndProc(wnd, hwnd, message, wParam, lParam);

@@ -89,9 +89,9 @@ TEST_F(WindowFunctionsTest, DestroyingAParentDestroysItsChildrenInTheWin32Order)
 
 TEST_F(WindowFunctionsTest, AProcedureThatDestroysItsWindowFindsNothingOfItAfterwards)
 {
-    // A list view's procedure finds the window's record in the frame of the message it handles.
-    // Here the procedure before it destroys the window in the middle of that message and then
-    // calls on: the list must answer as for any window that has gone, not from the freed record.
+    // The procedure before the list view's destroys the window in the middle of a message and
+    // then calls on: the list must answer as for any window that has gone, not from its freed
+    // record.
     static WNDPROC listProc = nullptr;
     HWND list = child(7, WC_LISTVIEW, WS_VISIBLE | LVS_REPORT);
     ASSERT_NE(list, nullptr);
