@@ -310,23 +310,18 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
         if (!topLevel || rec.destroying)
             return def(ctx, e);
         settleFrame(rec);
-        requeryMinMaxInfoOnFrameChange(rec);
         if (e->type() == QEvent::Show && rec.pendingWindowSize.isValid()) {
             // A frame that the program draws itself (Wayland's) is known only once the show is
             // done; one that a window manager adds comes with a later move.
             QTimer::singleShot(0, w, [hwnd = rec.hwnd] {
-                if (std::shared_ptr<WindowRecord> r = findWindow(hwnd, false)) {
+                if (std::shared_ptr<WindowRecord> r = findWindow(hwnd, false))
                     settleFrame(*r);
-                    requeryMinMaxInfoOnFrameChange(*r);
-                }
             });
         }
         return notify(f, WM_SHOWWINDOW, e->type() == QEvent::Show ? TRUE : FALSE, 0);
     case QEvent::Move: {
-        if (topLevel) {
+        if (topLevel)
             settleFrame(rec);
-            requeryMinMaxInfoOnFrameChange(rec);
-        }
         QPoint origin = topLevel ? w->geometry().topLeft() : w->pos();
         return notify(f, WM_MOVE, 0, pointParam(origin));
     }
@@ -512,11 +507,6 @@ std::shared_ptr<WindowRecord> gripWindow(HWND hwnd, POINT clientPoint)
 }
 
 } // namespace
-
-bool isOnSizeGrip(HWND hwnd, POINT clientPoint)
-{
-    return gripWindow(hwnd, clientPoint) != nullptr;
-}
 
 bool beginGripResize(HWND hwnd, POINT clientPoint)
 {

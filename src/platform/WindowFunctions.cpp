@@ -169,16 +169,6 @@ QRect outerGeometry(const WindowRecord& rec, const QWidget* w)
 
 } // namespace
 
-void settleFrame(WindowRecord& rec)
-{
-    QWidget* w = rec.widget.data();
-    if (!w || !w->isWindow() || !rec.pendingWindowSize.isValid() || !hasFrame(w))
-        return;
-    const QSize wanted = rec.pendingWindowSize;
-    rec.pendingWindowSize = QSize();
-    setWindowSize(rec, w, wanted.width(), wanted.height());
-}
-
 void applyFixedSize(WindowRecord& rec)
 {
     QWidget* w = rec.widget.data();
@@ -210,10 +200,18 @@ void queryMinMaxInfo(WindowRecord& rec)
                           std::max(1, static_cast<int>(info.ptMaxTrackSize.y) - t - b));
 }
 
-void requeryMinMaxInfoOnFrameChange(WindowRecord& rec)
+void settleFrame(WindowRecord& rec)
 {
     QWidget* w = rec.widget.data();
-    if (!rec.minMaxQueried || !w || !w->isWindow())
+    if (!w || !w->isWindow())
+        return;
+    if (rec.pendingWindowSize.isValid() && hasFrame(w)) {
+        const QSize wanted = rec.pendingWindowSize;
+        rec.pendingWindowSize = QSize();
+        setWindowSize(rec, w, wanted.width(), wanted.height());
+        w = rec.widget.data(); // the window's answers to its new size may have ended it
+    }
+    if (!rec.minMaxQueried || !w)
         return;
     int l, t, r, b;
     expectedFrameMargins(w, l, t, r, b);

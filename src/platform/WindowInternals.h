@@ -38,27 +38,25 @@ BOOL destroyWindowInternal(HWND hwnd, bool deleteWidget);
 
 // Asks the window for WM_GETMINMAXINFO and applies the tracking sizes to its widget.
 void queryMinMaxInfo(WindowRecord& record);
-// Asks again when the window manager's frame is not the one the last answer was applied with
-// (a window is often shown before its frame is known), so that the limits stay window sizes.
-void requeryMinMaxInfoOnFrameChange(WindowRecord& record);
 // Non-resizable top-level windows keep the size they are given.
 void applyFixedSize(WindowRecord& record);
 // The frame that the window manager adds around a top-level widget's client area.
 void frameMargins(const QWidget* widget, int& left, int& top, int& right, int& bottom);
-// Gives a top-level window the window size asked for before its frame was known, now that the
-// window manager has framed it; called when it moves or shows.
+// Once the window manager has framed a top-level window (called when it moves or shows): gives
+// it the window size asked for before its frame was known, and asks for WM_GETMINMAXINFO again
+// when the frame is not the one the last answer was applied with, so that the limits stay window
+// sizes.
 void settleFrame(WindowRecord& record);
 // Where a window region does not cut the window's shape (Wayland), clears what a top-level
 // widget drew outside its region; called after each of its paints.
 void clearOutsideWindowRegion(QWidget* widget);
 // Starts moving a window's top-level window with the mouse (HTCAPTION, SC_MOVE).
 void beginCaptionMove(HWND hwnd);
-// The size grip of a resizable top-level window: the square of SM_CXVSCROLL x SM_CYVSCROLL
-// pixels in the lower right corner of its client area, where such windows draw their grip
-// (DrawFrameControl with DFCS_SCROLLSIZEGRIP). True when `clientPoint` lies on it.
-bool isOnSizeGrip(HWND hwnd, POINT clientPoint);
 // Starts resizing the window by its lower right corner with the mouse, as dragging a size grip
-// does, for a left button that went down at `clientPoint`; false when the point is not on the grip.
+// does, for a left button that went down at `clientPoint`; false when the point is not on the
+// grip. The size grip of a resizable top-level window is the square of SM_CXVSCROLL x
+// SM_CYVSCROLL pixels in the lower right corner of its client area, where such windows draw it
+// (DrawFrameControl with DFCS_SCROLLSIZEGRIP).
 bool beginGripResize(HWND hwnd, POINT clientPoint);
 // Shows the diagonal sizing cursor while the mouse is over the grip, and takes it away after.
 void trackGripCursor(HWND hwnd, POINT clientPoint);
