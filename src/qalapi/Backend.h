@@ -16,9 +16,6 @@ class Backend
 public:
     virtual ~Backend() = default;
 
-    // A short name for messages and the About box: "sim" or "linux".
-    virtual const char* name() const = 0;
-
     virtual bool adapterPresent() = 0;
     virtual uint32_t openAdapter() = 0;
     virtual void closeAdapter(uint32_t adapter) = 0;

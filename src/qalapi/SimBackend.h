@@ -8,8 +8,6 @@ namespace qalsim {
 class SimBackend final : public Backend
 {
 public:
-    const char* name() const override { return "sim"; }
-
     bool adapterPresent() override;
     uint32_t openAdapter() override;
     void closeAdapter(uint32_t adapter) override;

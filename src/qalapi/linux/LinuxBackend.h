@@ -48,8 +48,6 @@ public:
     // The process's backend, made on first use from the process's environment.
     static LinuxBackend& instance();
 
-    const char* name() const override { return "linux"; }
-
     bool adapterPresent() override;
     uint32_t openAdapter() override;
     void closeAdapter(uint32_t adapter) override;
