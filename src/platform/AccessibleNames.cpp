@@ -115,12 +115,3 @@ BOOL SetWindowAccessibleName(HWND hwnd, const char* name)
         rec->widget->setAccessibleName(QString::fromStdString(rec->accessibleName));
     return TRUE;
 }
-
-std::string GetWindowAccessibleName(HWND hwnd)
-{
-    std::shared_ptr<WindowRecord> rec = findWindow(hwnd);
-    if (!rec || !rec->widget)
-        return {};
-    const QString name = rec->widget->accessibleName();
-    return name.isEmpty() && rec->widget->isWindow() ? rec->text : name.toStdString();
-}

@@ -2,6 +2,7 @@
 // mnemonics, the label before a control that shows no caption, names given on purpose, and cells
 // read as their texts or as what their pictures show, after their column's title.
 
+#include "platform/AccessibilityProbe.h"
 #include "platform/BitmapApi.h"
 #include "platform/Controls.h"
 #include "platform/Dialog.h"

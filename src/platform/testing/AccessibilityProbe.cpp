@@ -1,5 +1,6 @@
 #include "platform/AccessibilityProbe.h"
 
+#include "WindowRecord.h"
 #include "WindowTable.h"
 
 #include <QAccessible>
@@ -20,4 +21,13 @@ std::string GetAccessibleName(HWND hwnd)
         if (label)
             return label->text(QAccessible::Name).toStdString();
     return accessible->text(QAccessible::Name).toStdString();
+}
+
+std::string GetWindowAccessibleName(HWND hwnd)
+{
+    std::shared_ptr<WindowRecord> rec = findWindow(hwnd);
+    if (!rec || !rec->widget)
+        return {};
+    const QString name = rec->widget->accessibleName();
+    return name.isEmpty() && rec->widget->isWindow() ? rec->text : name.toStdString();
 }

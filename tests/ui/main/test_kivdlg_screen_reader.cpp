@@ -4,6 +4,7 @@
 
 #include "kivdlg_test_fixture.h"
 
+#include "platform/AccessibilityProbe.h"
 #include "platform/ListViewApi.h"
 #include "platform/ListViewTestInput.h"
 

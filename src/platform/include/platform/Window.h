@@ -232,8 +232,6 @@ BOOL IsZoomed(HWND hwnd);
 // value and is named by both: "Channel: 6". Empty `name`: the derived name again. FALSE for a
 // bad window.
 BOOL SetWindowAccessibleName(HWND hwnd, const char* name);
-// The name assistive technology reads for the window now; a top-level window's is its title.
-std::string GetWindowAccessibleName(HWND hwnd);
 // Returns whether the window was disabled before. Sends WM_ENABLE when the state changes.
 // Disabling the control that has the focus (or holds it in a child) leaves no control of its
 // window with the focus; enabling it again does not give the focus back.

@@ -13,3 +13,6 @@
 // The name that assistive technology reads for the window: the text of its label when it has
 // one, else its own name; empty when it has neither.
 std::string GetAccessibleName(HWND hwnd);
+// The window's own accessible name now (SetWindowAccessibleName's or the derived one, not its
+// label's); a top-level window's is its title.
+std::string GetWindowAccessibleName(HWND hwnd);
