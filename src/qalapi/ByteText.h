@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qalsim::bytes {
@@ -53,23 +55,34 @@ inline std::string toHex(const uint8_t* data, size_t size)
     return text;
 }
 
-// The bytes of toHex's text into `out`; false (with `out` unspecified) for an odd number of
-// digits or a character that toHex does not write.
-inline bool fromHex(const std::string& text, std::vector<uint8_t>& out)
+// Which hexadecimal digits a reader takes: only toHex's (the files the simulator writes itself),
+// or those of either case (what people type into a scenario).
+enum class HexDigits
 {
-    const auto digit = [](char c) { return c >= 'A' && c <= 'F' ? -1 : hexDigitValue(c); };
+    LowerCase,
+    EitherCase
+};
+
+// The bytes of a text of hexadecimal digits, two to a byte; nothing for an odd number of digits
+// or another character.
+inline std::optional<std::vector<uint8_t>> fromHex(std::string_view text,
+                                                   HexDigits digits = HexDigits::LowerCase)
+{
+    const auto digit = [digits](char c) {
+        return digits == HexDigits::LowerCase && c >= 'A' && c <= 'F' ? -1 : hexDigitValue(c);
+    };
     if (text.size() % 2 != 0)
-        return false;
-    out.clear();
+        return std::nullopt;
+    std::vector<uint8_t> out;
     out.reserve(text.size() / 2);
     for (size_t i = 0; i < text.size(); i += 2) {
         const int high = digit(text[i]);
         const int low = digit(text[i + 1]);
         if (high < 0 || low < 0)
-            return false;
+            return std::nullopt;
         out.push_back(static_cast<uint8_t>(high * 16 + low));
     }
-    return true;
+    return out;
 }
 
 } // namespace qalsim::bytes

@@ -121,10 +121,10 @@ std::vector<uint8_t> fromHex(const std::string& text)
 {
     if (text.size() % 2 != 0)
         throw std::runtime_error("odd number of hexadecimal digits");
-    std::vector<uint8_t> out;
-    if (!bytes::fromHex(text, out))
+    std::optional<std::vector<uint8_t>> out = bytes::fromHex(text);
+    if (!out)
         throw std::runtime_error("not a hexadecimal digit");
-    return out;
+    return std::move(*out);
 }
 
 } // namespace

@@ -192,27 +192,12 @@ MacAddress mac(const json::Value& v, const std::string& what)
     }
 }
 
-// Each two characters of `digits` (an even number of them) as one byte; nothing when any of
-// them is not a hexadecimal digit.
-std::optional<std::vector<uint8_t>> hexPairs(std::string_view digits)
-{
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
-        const int high = bytes::hexDigitValue(digits[i]);
-        const int low = bytes::hexDigitValue(digits[i + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out.push_back(static_cast<uint8_t>(high * 16 + low));
-    }
-    return out;
-}
-
 std::vector<uint8_t> hexBytes(const json::Value& v, const std::string& what)
 {
     const std::string& s = text(v, what);
     if (s.size() % 2 != 0)
         fault(v, what + " must be an even number of hexadecimal digits");
-    auto out = hexPairs(s);
+    auto out = bytes::fromHex(s, bytes::HexDigits::EitherCase);
     if (!out)
         fault(v, what + " must be hexadecimal digits");
     return std::move(*out);
@@ -805,7 +790,7 @@ std::optional<std::vector<uint8_t>> ScenarioLoader::parseKey(std::string_view te
         return std::vector<uint8_t>(text.begin(), text.end());
     if (text.size() != 10 && text.size() != 26)
         return std::nullopt;
-    return hexPairs(text);
+    return bytes::fromHex(text, bytes::HexDigits::EitherCase);
 }
 
 } // namespace qalsim

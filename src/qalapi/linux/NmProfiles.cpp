@@ -22,11 +22,11 @@ kivProfiles(const std::vector<StoredConnection>& connections)
     for (const StoredConnection& c : connections) {
         if (!ownedByKiv(c))
             continue;
-        std::vector<uint8_t> record;
-        if (!qalsim::bytes::fromHex(c.userData.at(kRecordKey), record) || record.size() != QAL_PROFILE_SIZE)
+        const std::optional<std::vector<uint8_t>> record = qalsim::bytes::fromHex(c.userData.at(kRecordKey));
+        if (!record || record->size() != QAL_PROFILE_SIZE)
             continue;
         qalsim::StoredProfile profile;
-        std::copy(record.begin(), record.end(), profile.record.begin());
+        std::copy(record->begin(), record->end(), profile.record.begin());
         size_t order = SIZE_MAX;
         if (const auto it = c.userData.find(kOrderKey); it != c.userData.end()) {
             try {
