@@ -103,16 +103,17 @@ public:
     {
         const Clock::time_point start = Clock::now();
         const std::unique_ptr<CObject> object(reinterpret_cast<CObject*>(wParam));
-        if (const auto* scan = DYNAMIC_DOWNCAST(CScanNfy, object.get())) {
-            // In place, as the main window's handler reads them.
-            const std::vector<CBssEntry>& entries = scan->m_entries;
+        if (auto* scan = DYNAMIC_DOWNCAST(CScanNfy, object.get())) {
             std::unique_ptr<CKivListCtrl::CSortDeferral> deferral;
             if (m_sortOnce) {
                 deferral = std::make_unique<CKivListCtrl::CSortDeferral>(m_networks.GetListCtrl());
             }
-            for (const CBssEntry& entry : entries) {
+            // Taken over, as the main window's handler takes the entries of networks without
+            // a profile (this host has no profile list to hand them to).
+            for (CBssEntry& entry : scan->m_entries) {
                 const bool current = !m_connected.empty() && entry.ssid() == m_connected;
-                m_networks.AddOrUpdateNetwork(entry, current, m_profiles.count(entry.ssid()) != 0);
+                const bool hasProfile = m_profiles.count(entry.ssid()) != 0;
+                m_networks.AddOrUpdateNetwork(std::move(entry), current, hasProfile);
             }
             if (deferral) {
                 deferral->Finish();

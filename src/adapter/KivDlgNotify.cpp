@@ -6,7 +6,7 @@
 #include "ui/main/KivDlg.h"
 
 #include <memory>
-#include <vector>
+#include <utility>
 
 LRESULT CKivDlg::OnRadioNotify(WPARAM wParam, LPARAM lParam)
 {
@@ -53,16 +53,18 @@ LRESULT CKivDlg::OnScanNotify(WPARAM wParam, LPARAM lParam)
     } else {
         m_bUserScanPending = false;
     }
-    if (const auto* scan = DYNAMIC_DOWNCAST(CScanNfy, object.get())) {
-        const std::vector<CBssEntry>& entries = scan->m_entries;
+    if (auto* scan = DYNAMIC_DOWNCAST(CScanNfy, object.get())) {
         // The rows are sorted once, after the whole scan, rather than after every entry.
         CKivListCtrl::CSortDeferral oneSort(m_networkList.GetListCtrl());
-        for (const CBssEntry& entry : entries) {
+        for (CBssEntry& entry : scan->m_entries) {
             // While no connection is shown no network is the current one, not even one whose
             // name is empty (a hidden network's beacon).
             const bool current = !m_connectedNetworkName.empty() && entry.ssid() == m_connectedNetworkName;
             const bool hasProfile = hasProfileFor(entry.ssid());
-            addOrUpdateNetwork(entry, current, hasProfile);
+            // The notification ends with this handler, so the network list takes the entry over
+            // unless the profiles read it next. Its texts then change hands untouched: a scan's
+            // texts are no longer in the cache by the time the notification is deleted.
+            addOrUpdateNetwork(hasProfile ? CBssEntry(entry) : std::move(entry), current, hasProfile);
             if (hasProfile) {
                 applyScanEntryToProfiles(entry);
             }

@@ -3,18 +3,19 @@
 #include "profiles/Profile.h"
 
 #include <memory>
+#include <utility>
 
-void CNetworkList::AddOrUpdateNetwork(const CBssEntry& entry, bool current, bool hasProfile)
+void CNetworkList::AddOrUpdateNetwork(CBssEntry entry, bool current, bool hasProfile)
 {
     if (CSsidItem* item = FindItemByName(entry.ssid())) {
-        item->Update(entry, current, hasProfile);
+        item->Update(std::move(entry), current, hasProfile);
         m_list.UpdateItem(item);
         m_list.UpdateOverlay(item);
         return;
     }
-    auto item = std::make_unique<CSsidItem>(entry, current, hasProfile);
+    auto item = std::make_unique<CSsidItem>(std::move(entry), current, hasProfile);
     CSsidItem* row = item.get();
-    m_byName[entry.ssid()] = row;
+    m_byName[row->m_name] = row;
     m_list.InsertItem(std::move(item), -1);
 }
 

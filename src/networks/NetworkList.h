@@ -27,8 +27,8 @@ class CWnd;
 // than once per access point (the rows come out the same):
 //
 //     CKivListCtrl::CSortDeferral deferral(networkList.GetListCtrl());
-//     for (const CBssEntry& entry : scan.entries())
-//         networkList.AddOrUpdateNetwork(entry, current, hasProfile);
+//     for (CBssEntry& entry : scan.entries())
+//         networkList.AddOrUpdateNetwork(std::move(entry), current, hasProfile);
 //     deferral.Finish();
 //
 // where `current` must be false for every entry while no connection is shown: the nameless
@@ -51,7 +51,8 @@ public:
     // profile list holds a profile of that name. An existing row takes the entry into its network
     // and the two flags, refreshes its cells and overlay, and the list is re-sorted (or later, see
     // above); its name, security, channel, mode and feature text stay those of its first entry.
-    void AddOrUpdateNetwork(const CBssEntry& entry, bool current, bool hasProfile);
+    // The row keeps the entry: a caller that is done with it hands it over (std::move).
+    void AddOrUpdateNetwork(CBssEntry entry, bool current, bool hasProfile);
     // The row whose name is `name`, byte for byte (letter case counts); null when there is none.
     CSsidItem* FindItemByName(std::string_view name) const;
     // Makes the row named `name` the only current one (none when no row has that name).

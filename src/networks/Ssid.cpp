@@ -1,12 +1,14 @@
 #include "networks/Ssid.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CSsid, CObject)
 
-CSsid::CSsid(const CBssEntry& entry)
+CSsid::CSsid(CBssEntry entry)
 {
-    m_entries.push_back(entry); // one copy: a braced list would copy the entry twice
+    m_entries.push_back(std::move(entry)); // a braced list would copy the entry
 }
 
 CSsid& CSsid::operator=(const CSsid& other)
@@ -17,19 +19,24 @@ CSsid& CSsid::operator=(const CSsid& other)
     return *this;
 }
 
-void CSsid::AddOrUpdate(const CBssEntry& entry)
+void CSsid::AddOrUpdate(CBssEntry entry)
 {
-    const auto sameBssid = [&entry](const CBssEntry& e) { return e.bssidText() == entry.bssidText(); };
+    // The BSSID text is MacToText of the record's six bytes, one text for each address, so the
+    // bytes held in the entry itself decide without reading either text.
+    const auto sameBssid = [&entry](const CBssEntry& e) {
+        return std::equal(std::begin(e.record().Bssid), std::end(e.record().Bssid),
+                          std::begin(entry.record().Bssid));
+    };
     auto found = std::find_if(m_entries.begin(), m_entries.end(), sameBssid);
     if (found != m_entries.end()) {
-        *found = entry;
+        *found = std::move(entry);
     } else {
         // A network holds a few access points, and every scan's networks are kept: the array grows
         // by a quarter rather than doubling.
         if (m_entries.size() == m_entries.capacity()) {
             m_entries.reserve(m_entries.size() + m_entries.size() / 4 + 1);
         }
-        m_entries.push_back(entry);
+        m_entries.push_back(std::move(entry));
         found = m_entries.end() - 1;
     }
 

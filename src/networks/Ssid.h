@@ -19,15 +19,17 @@ public:
     // No entries: level 0, no name.
     CSsid() = default;
     // A network made of one access point.
-    explicit CSsid(const CBssEntry& entry);
+    explicit CSsid(CBssEntry entry);
     CSsid(const CSsid& other) = default;
     CSsid& operator=(const CSsid& other);
     ~CSsid() override = default;
 
     // Replaces the entry with the same BSSID text, or appends the entry when there is none;
     // then moves it to its place by level, highest first. The reorder is stable: entries of
-    // equal level keep their relative order, and a new entry goes behind its equals.
-    void AddOrUpdate(const CBssEntry& entry);
+    // equal level keep their relative order, and a new entry goes behind its equals. A caller
+    // that is done with its entry hands it over (std::move), and the entry's texts change hands
+    // without being touched.
+    void AddOrUpdate(CBssEntry entry);
 
     // The network's name: the name of its first entry; empty for a network without entries.
     std::string GetName() const;

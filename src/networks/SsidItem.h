@@ -14,8 +14,8 @@ class CSsidItem : public CKivListCtrlItem
 public:
     // A row for the entry's network: name, security code, channel (the record's channel byte),
     // infrastructure (the ESS capability bit) and feature text come from the entry; the row is
-    // in range.
-    CSsidItem(const CBssEntry& entry, bool current, bool hasProfile);
+    // in range. The entry becomes the network's first.
+    CSsidItem(CBssEntry entry, bool current, bool hasProfile);
     ~CSsidItem() override = default;
 
     // The level of the strongest access point; 0 for a network without any.
@@ -23,7 +23,7 @@ public:
 
     // Adds the entry to the network (replacing the entry of the same access point) and takes the
     // two flags. The shown attributes other than the signal stay as they were.
-    void Update(const CBssEntry& entry, bool current, bool hasProfile);
+    void Update(CBssEntry entry, bool current, bool hasProfile);
 
     CSsid GetNetwork() const { return m_network; }
     const CSsid& network() const { return m_network; }

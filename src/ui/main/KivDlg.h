@@ -358,18 +358,18 @@ private:
     void refreshProfileButtons(int topHint = -1, int bottomHint = -1);
     void OnNetworkItemChanged(NMHDR* header, LRESULT* result);
     void OnProfileItemChanged(NMHDR* header, LRESULT* result);
-    void OnProfilesChanged(NMHDR* header, LRESULT* result); // PLN_CHANGED: Apply is enabled
-    void enableApplyButton(bool enable);                    // enables control 3
-    void enableProfileList(bool enable);                    // enables control 1007
-    void removeAllNetworks();                               // empties the network list
-    void addOrUpdateNetwork(const CBssEntry& entry, bool current, bool hasProfile); // a row per network
-    void markCurrentNetwork(const std::string& networkName);  // the connected network's row
-    void clearCurrentNetwork();                               // no row is the connected one
-    bool hasProfileFor(const std::string& networkName) const; // a profile of that name exists
-    void applyScanEntryToProfiles(const CBssEntry& entry);    // the profile rows learn the entry
-    void loadProfiles();                                      // reads the adapter's profile list
-    void saveProfiles();                                      // writes the profile list back
-    void saveModifiedProfiles();                              // writes it back when it was changed
+    void OnProfilesChanged(NMHDR* header, LRESULT* result);                  // PLN_CHANGED: Apply is enabled
+    void enableApplyButton(bool enable);                                     // enables control 3
+    void enableProfileList(bool enable);                                     // enables control 1007
+    void removeAllNetworks();                                                // empties the network list
+    void addOrUpdateNetwork(CBssEntry entry, bool current, bool hasProfile); // a row per network
+    void markCurrentNetwork(const std::string& networkName);                 // the connected network's row
+    void clearCurrentNetwork();                                              // no row is the connected one
+    bool hasProfileFor(const std::string& networkName) const;                // a profile of that name exists
+    void applyScanEntryToProfiles(const CBssEntry& entry); // the profile rows learn the entry
+    void loadProfiles();                                   // reads the adapter's profile list
+    void saveProfiles();                                   // writes the profile list back
+    void saveModifiedProfiles();                           // writes it back when it was changed
 
     // Members in the order in which the main window keeps them; the session's handles are
     // destroyed in reverse order: monitor, device monitor, adapter.

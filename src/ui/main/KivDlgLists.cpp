@@ -98,9 +98,9 @@ void CKivDlg::removeAllNetworks()
     m_networkList.RemoveAllNetworks();
 }
 
-void CKivDlg::addOrUpdateNetwork(const CBssEntry& entry, bool current, bool hasProfile)
+void CKivDlg::addOrUpdateNetwork(CBssEntry entry, bool current, bool hasProfile)
 {
-    m_networkList.AddOrUpdateNetwork(entry, current, hasProfile);
+    m_networkList.AddOrUpdateNetwork(std::move(entry), current, hasProfile);
 }
 
 void CKivDlg::markCurrentNetwork(const std::string& networkName)

@@ -56,6 +56,7 @@ struct KivDlgTestAccess
     static HWND trayWindow(const CKivDlg& d) { return d.m_trayIcon.m_hWnd; }
     static CListCtrl& connectionList(CKivDlg& d) { return d.m_lstConnection; }
     static CProfileStore& profileStore(CKivDlg& d) { return d.m_profileStore; }
+    static CNetworkList& networkList(CKivDlg& d) { return d.m_networkList; }
     // The kept values of rows 0 to 3.
     static std::vector<std::string> connectionRows(const CKivDlg& d)
     {

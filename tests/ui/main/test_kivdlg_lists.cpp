@@ -11,6 +11,7 @@
 #include "platform/Window.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,36 @@ TEST_F(ListTest, AScanFillsTheNetworkListOneRowPerNetwork)
     EXPECT_NE(rowNamed(CKivDlg::kNetworkList, "Cafe"), -1);
     ASSERT_EQ(rows(CKivDlg::kProfileList), 1);
     EXPECT_EQ(rowText(CKivDlg::kProfileList, 0), "Lab");
+}
+
+// The network list takes over the entries of a scan, except those that the profiles read after it:
+// profiles match networks by their name.
+TEST_F(ListTest, TheAccessPointsOfANetworkWithAProfileReachBothLists)
+{
+    CKivDlg& dlg = MainDialogTest::openAndScan(kLabAndCafeAccessPoints +
+                                               R"( "profiles": [{"ssid": "Lab", "name": "Lab"}]})");
+    const auto bssids = [](const CSsid& network) {
+        std::vector<std::string> texts;
+        for (const CBssEntry& entry : network.entries()) {
+            texts.push_back(entry.bssidText());
+        }
+        return texts;
+    };
+    const std::vector<std::string> lab = {"00-11-22-33-44-01", "00-11-22-33-44-02"};
+
+    const CSsidItem* row = KivDlgTestAccess::networkList(dlg).FindItemByName("Lab");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(bssids(row->network()), lab);
+    EXPECT_EQ(row->network().GetName(), "Lab");
+
+    const auto profile = KivDlgTestAccess::profileStore(dlg).FindByName("Lab");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(bssids(profile->GetProfile().network()), lab);
+    EXPECT_EQ(profile->GetSignalLevel(), row->GetSignalLevel());
+
+    const CSsidItem* cafe = KivDlgTestAccess::networkList(dlg).FindItemByName("Cafe");
+    ASSERT_NE(cafe, nullptr);
+    EXPECT_EQ(bssids(cafe->network()), std::vector<std::string>{"00-11-22-33-44-03"});
 }
 
 TEST_F(ListTest, TheNetworkButtonsFollowTheSelection)
