@@ -14,7 +14,7 @@
 // platform layer, see QtListFloor.h), sorted once and painted.
 //
 // Figures for 50, 500 and 5000 access points, each the median of several scans, the three sizes
-// taking turns:
+// taking turns after a round of each that is not counted:
 //   scan_<n>_floor            the control floor
 //   scan_<n>_qt_floor         the Qt floor
 //   scan_<n>_first            a scan into the emptied list (the user's refresh), with its ratios
@@ -305,6 +305,15 @@ public:
         }
     }
 
+    // Drops every sample taken so far.
+    void ForgetSamples()
+    {
+        for (std::vector<double>* samples :
+             {&m_floor, &m_qt, &m_first, &m_firstWork, &m_repeat, &m_callback, &m_handler, &m_sortEach}) {
+            samples->clear();
+        }
+    }
+
     Figures Medians() const
     {
         Figures f;
@@ -415,14 +424,18 @@ int main(int argc, char** argv)
             printFigures(run.size(), run.Medians());
         }
     } else {
-        // Per round 50 points twice, 500 once, and 5000 every other round: 30, 15 and 8 samples.
+        // Per round 50 points twice, 500 and 5000 once: 30, 15 and 15 samples. Each size first
+        // runs one round that is not counted: the first round of a size grows the heap to its
+        // working set, and those page faults belong to no scan after it.
         SizeRun run50(host, qtFloor, 50), run500(host, qtFloor, 500), run5000(host, qtFloor, 5000);
+        for (SizeRun* run : {&run50, &run500, &run5000}) {
+            run->Round();
+            run->ForgetSamples();
+        }
         for (int round = 0; round < 15; ++round) {
             run50.Round();
             run500.Round();
-            if (round % 2 == 0) {
-                run5000.Round();
-            }
+            run5000.Round();
             run50.Round();
         }
         const Figures f50 = run50.Medians(), f500 = run500.Medians(), f5000 = run5000.Medians();
