@@ -209,12 +209,13 @@ void CKivListCtrl::DeleteItem(CKivListCtrlItem* item)
     if (row != -1) {
         CListCtrl::DeleteItem(row);
     }
-    m_items.erase(item);
+    m_removals += m_items.erase(item);
 }
 
 void CKivListCtrl::DeleteAllItems()
 {
     CListCtrl::DeleteAllItems();
+    m_removals += m_items.empty() ? 0 : 1;
     m_items.clear();
 }
 

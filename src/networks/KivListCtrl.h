@@ -77,6 +77,10 @@ public:
     std::shared_ptr<CKivListCtrlItem> GetItemAt(int index) const;
     // True when the control holds the item (it has, or had, a row and was not deleted).
     bool Holds(const CKivListCtrlItem* item) const { return m_items.find(item) != m_items.end(); }
+    // How many times items have left the control (DeleteItem, DeleteAllItems). Whoever keeps
+    // pointers to items and finds this count as it was knows, without asking Holds for each, that
+    // the control still holds every one of them.
+    std::uint64_t GetRemovals() const { return m_removals; }
     bool IsFirstSelectedAtTop() const;
     bool IsLastSelectedAtBottom() const;
 
@@ -170,6 +174,7 @@ private:
     std::int32_t m_sortPosition = 0;
     // Asked on every row a scan touches: a hash, not a tree, so that a big list costs no more per row.
     std::unordered_map<const CKivListCtrlItem*, std::shared_ptr<CKivListCtrlItem>> m_items;
+    std::uint64_t m_removals = 0;
     bool m_sortAscending = true;
     bool m_channelAllowed = false;
     bool m_featureAllowed = false;

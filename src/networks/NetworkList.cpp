@@ -25,9 +25,11 @@ CSsidItem* CNetworkList::FindItemByName(std::string_view name) const
     if (found == m_byName.end()) {
         return nullptr;
     }
-    // The index is only a short cut: an item that the list no longer holds is no row.
+    // The index is only a short cut: an item that the list no longer holds is no row. While no
+    // item has left the list since the index was emptied, every item in it is still held; only
+    // after a removal by another way (the list control's own DeleteItem) is each one checked.
     CSsidItem* item = found->second;
-    return m_list.Holds(item) ? item : nullptr;
+    return m_list.GetRemovals() == m_removalsSeen || m_list.Holds(item) ? item : nullptr;
 }
 
 CSsidItem* CNetworkList::FindCurrentItem() const
@@ -91,6 +93,7 @@ void CNetworkList::RemoveAllNetworks()
 {
     m_list.DeleteAllItems();
     m_byName.clear();
+    m_removalsSeen = m_list.GetRemovals();
 }
 
 bool CNetworkList::FindNetworkForProfile(const CProfile& profile, CSsid& network) const

@@ -9,6 +9,7 @@
 #include "networks/SsidItem.h"
 #include "networks/TextHash.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -78,4 +79,6 @@ private:
     CKivListCtrl m_list{true, true, true};
     // Looked up by the entries' names as they are, without a copy of each name.
     std::unordered_map<std::string, CSsidItem*, TextHash, std::equal_to<>> m_byName;
+    // The control's removals when the index was last emptied (see FindItemByName).
+    std::uint64_t m_removalsSeen = 0;
 };

@@ -238,6 +238,31 @@ TEST_F(NetworkListTest, RemoveAllNetworksEmptiesTheListAndStartsOver)
     EXPECT_NE(static_cast<CKivListCtrlItem*>(networks().FindItemByName("home")), held.get());
 }
 
+// Rows deleted through the list control itself, one or all, are gone from the names too; a later
+// scan of such a name makes a new row.
+TEST_F(NetworkListTest, RowsDeletedThroughTheListControlAreNoLongerFound)
+{
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "DeleteAllItems" : "DeleteItem");
+        networks().RemoveAllNetworks();
+        add({"home", 1});
+        add({"office", 2});
+        CSsidItem* home = networks().FindItemByName("home");
+        ASSERT_NE(home, nullptr);
+        if (all) {
+            list().DeleteAllItems();
+        } else {
+            list().DeleteItem(home);
+        }
+        EXPECT_EQ(networks().FindItemByName("home"), nullptr);
+
+        add({"home", 3, 50});
+        ASSERT_NE(networks().FindItemByName("home"), nullptr);
+        EXPECT_EQ(item("home").network().entries().size(), 1u);
+        EXPECT_NE(rowOf("home"), -1);
+    }
+}
+
 TEST_F(NetworkListTest, FindNetworkForProfileNeedsItsAccessPoint)
 {
     add({"office", 1, 30});
