@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -180,15 +181,14 @@ bool CBssEntry::IsWholeRecord(const std::uint8_t* payload, std::size_t length)
     return readU32(payload + QAL_BSS_OFF_IE_LENGTH) <= length - QAL_BSS_OFF_IES;
 }
 
-CBssEntry::CBssEntry(const std::uint8_t* record)
-    : m_record(QALAPI_BSS_RECORD::FromBytes(record)), m_bssidText(CSharedText(MacToText(m_record.Bssid)))
+CBssEntry::CBssEntry(const std::uint8_t* record) : m_record(QALAPI_BSS_RECORD::FromBytes(record))
 {
     CBssEntryTexts texts;
     Decode(record, texts);
 }
 
 CBssEntry::CBssEntry(const std::uint8_t* record, CBssEntryTexts& texts)
-    : m_record(QALAPI_BSS_RECORD::FromBytes(record)), m_bssidText(CSharedText(MacToText(m_record.Bssid)))
+    : m_record(QALAPI_BSS_RECORD::FromBytes(record))
 {
     Decode(record, texts);
 }
@@ -219,8 +219,12 @@ void CBssEntry::Decode(const std::uint8_t* record, CBssEntryTexts& texts)
         throw vekutils::qalapi_error(status);
     }
 
-    m_ssid = CSharedText(fieldText(name, sizeof name));
-    m_infoText = CSharedText(fieldText(info, sizeof info));
+    // The texts of this access point alone are made, copied and let go of together.
+    auto [ssid, bssid, summary] = CSharedText::Together(
+        fieldText(name, sizeof name), MacToText(m_record.Bssid), fieldText(info, sizeof info));
+    m_ssid = std::move(ssid);
+    m_bssidText = std::move(bssid);
+    m_infoText = std::move(summary);
     if (const auto character = static_cast<char>(countryChar & 0xFF); character != 0) {
         m_countryChar = texts.Share(std::string(1, character));
     }

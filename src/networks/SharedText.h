@@ -1,7 +1,10 @@
 #pragma once
 // An immutable text whose copies share one buffer.
 
+#include <array>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -12,43 +15,75 @@
 // resource texts) keep one buffer between them (CBssEntryTexts::Share). The count is atomic: the
 // decoding thread lets go of its entries while the user-interface thread reads their clones.
 //
-// The empty text holds no buffer. A CSharedText is a value: it never changes except by whole
+// Texts that are made together and let go of together (an access point's own name, address and
+// summary) can share one block (Together): copying or dropping an entry then touches that one
+// block once it is out of the cache, not one block for each text.
+//
+// The empty text holds no block. A CSharedText is a value: it never changes except by whole
 // assignment. Copies and destruction are inline, since an entry has a dozen texts and most
 // copies and ends of an empty one should cost a test and nothing more.
 class CSharedText
 {
+    struct Block;
+
 public:
     CSharedText() = default;
     explicit CSharedText(std::string text);
-    CSharedText(const CSharedText& other) noexcept : m_block(other.m_block) { Retain(m_block); }
-    CSharedText(CSharedText&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    CSharedText(const CSharedText& other) noexcept : m_bits(other.m_bits) { Retain(block()); }
+    CSharedText(CSharedText&& other) noexcept : m_bits(std::exchange(other.m_bits, 0)) {}
     CSharedText& operator=(const CSharedText& other) noexcept
     {
         // Taken before letting go of our own, which may be the same block (self-assignment).
-        Block* const block = other.m_block;
-        Retain(block);
-        Release(std::exchange(m_block, block));
+        Retain(other.block());
+        Release(blockOf(std::exchange(m_bits, other.m_bits)));
         return *this;
     }
     CSharedText& operator=(CSharedText&& other) noexcept
     {
         if (this != &other) {
-            Release(std::exchange(m_block, std::exchange(other.m_block, nullptr)));
+            Release(blockOf(std::exchange(m_bits, std::exchange(other.m_bits, 0))));
         }
         return *this;
     }
-    ~CSharedText() { Release(m_block); }
+    ~CSharedText() { Release(block()); }
 
-    const std::string& str() const noexcept { return m_block ? m_block->text : kEmpty; }
-    bool empty() const noexcept { return m_block == nullptr; }
+    const std::string& str() const noexcept { return m_bits != 0 ? block()->text(index()) : kEmpty; }
+    bool empty() const noexcept { return m_bits == 0; }
+
+    // Up to kMaxTogether texts in one block, in the order given; an empty one holds no block.
+    template <typename... Texts>
+    static std::array<CSharedText, sizeof...(Texts)> Together(Texts&&... texts)
+    {
+        static_assert(sizeof...(Texts) <= kMaxTogether);
+        std::array<std::string, sizeof...(Texts)> made{std::string(std::forward<Texts>(texts))...};
+        std::array<CSharedText, sizeof...(Texts)> shared;
+        MakeBlock(made.data(), shared.data(), made.size());
+        return shared;
+    }
+    static constexpr std::size_t kMaxTogether = 4;
 
 private:
+    // The count, then `count` strings in the same allocation. A CSharedText keeps the block's
+    // address with its text's number in the low bits (the block is aligned far beyond 4).
     struct Block
     {
-        explicit Block(std::string t) : text(std::move(t)) {}
-        std::atomic<unsigned> refs{1};
-        const std::string text;
+        std::atomic<unsigned> refs{0};
+        unsigned count = 0;
+        const std::string& text(std::size_t i) const noexcept { return texts()[i]; }
+        const std::string* texts() const noexcept;
     };
+    static constexpr std::uintptr_t kIndexBits = kMaxTogether - 1;
+
+    static Block* blockOf(std::uintptr_t bits) noexcept
+    {
+        return reinterpret_cast<Block*>(bits & ~kIndexBits);
+    }
+    Block* block() const noexcept { return blockOf(m_bits); }
+    std::size_t index() const noexcept { return m_bits & kIndexBits; }
+
+    // Moves the non-empty of `count` texts into one new block and points out[i] at texts[i];
+    // out[i] stays empty for an empty text, and no block is made when all are empty.
+    static void MakeBlock(std::string* texts, CSharedText* out, std::size_t count);
 
     static void Retain(Block* block) noexcept
     {
@@ -66,5 +101,5 @@ private:
     static void Destroy(Block* block) noexcept;
 
     static const std::string kEmpty;
-    Block* m_block = nullptr;
+    std::uintptr_t m_bits = 0;
 };

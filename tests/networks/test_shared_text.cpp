@@ -34,17 +34,52 @@ TEST(SharedText, IsAValueWhateverHappensToItsCopies)
     EXPECT_TRUE(moved.empty());
 }
 
+// Texts made together share their block until the last of them goes, in whatever order they go;
+// the sanitizer build sees a block that goes too early or never.
+TEST(SharedText, TextsMadeTogetherLiveUntilTheLastOfThemGoes)
+{
+    const std::string longName(40, 'n');
+    CSharedText kept;
+    CSharedText reassigned;
+    {
+        auto [name, empty, address, summary] =
+            CSharedText::Together(longName, std::string(), std::string("00-11-22-33-44-55"), "SSID");
+        EXPECT_EQ(name.str(), longName);
+        EXPECT_TRUE(empty.empty());
+        EXPECT_EQ(address.str(), "00-11-22-33-44-55");
+        EXPECT_EQ(summary.str(), "SSID");
+
+        kept = address;
+        EXPECT_EQ(&kept.str(), &address.str());
+        reassigned = name;
+        reassigned = summary; // the same block again, another text of it
+        EXPECT_EQ(reassigned.str(), "SSID");
+        name = CSharedText(std::string("replaced"));
+        EXPECT_EQ(name.str(), "replaced");
+    }
+    EXPECT_EQ(kept.str(), "00-11-22-33-44-55");
+    EXPECT_EQ(reassigned.str(), "SSID");
+    kept = CSharedText();
+    EXPECT_EQ(reassigned.str(), "SSID");
+
+    const auto none = CSharedText::Together(std::string(), "");
+    EXPECT_TRUE(none[0].empty());
+    EXPECT_TRUE(none[1].empty());
+}
+
 TEST(SharedText, CopiesMadeAndDroppedOnManyThreadsLeaveOneOwnerRight)
 {
     // The decoding thread drops its entries while the user-interface thread copies their clones;
     // the sanitizer build sees a count that goes wrong as a leak or a use after free.
     const CSharedText text(std::string(64, 't'));
+    // Two texts of one block, each copied on threads of its own.
+    auto together = CSharedText::Together(std::string(32, 'a'), std::string(32, 'b'));
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([text] {
+        threads.emplace_back([text, mine = together[t % 2]] {
             std::vector<CSharedText> copies;
             for (int i = 0; i < 10000; ++i) {
-                copies.push_back(text);
+                copies.push_back(i % 2 ? text : mine);
                 if (i % 3 == 0) {
                     copies.erase(copies.begin());
                 }
@@ -55,6 +90,8 @@ TEST(SharedText, CopiesMadeAndDroppedOnManyThreadsLeaveOneOwnerRight)
         thread.join();
     }
     EXPECT_EQ(text.str(), std::string(64, 't'));
+    together[0] = CSharedText();
+    EXPECT_EQ(together[1].str(), std::string(32, 'b'));
 }
 
 TEST(BssEntryTexts, KeepsAFewHundredDistinctTextsAndNoMore)
