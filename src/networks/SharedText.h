@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -47,7 +48,7 @@ public:
     }
     ~CSharedText() { Release(block()); }
 
-    const std::string& str() const noexcept { return m_bits != 0 ? block()->text(index()) : kEmpty; }
+    const std::string& str() const noexcept { return m_bits != 0 ? textsOf(block())[index()] : kEmpty; }
     bool empty() const noexcept { return m_bits == 0; }
 
     // Up to kMaxTogether texts in one block, in the order given; an empty one holds no block.
@@ -69,10 +70,15 @@ private:
     {
         std::atomic<unsigned> refs{0};
         unsigned count = 0;
-        const std::string& text(std::size_t i) const noexcept { return texts()[i]; }
-        const std::string* texts() const noexcept;
     };
+    static constexpr std::size_t kTextsOffset =
+        (sizeof(Block) + alignof(std::string) - 1) / alignof(std::string) * alignof(std::string);
     static constexpr std::uintptr_t kIndexBits = kMaxTogether - 1;
+
+    static std::string* textsOf(Block* block) noexcept
+    {
+        return std::launder(reinterpret_cast<std::string*>(reinterpret_cast<char*>(block) + kTextsOffset));
+    }
 
     static Block* blockOf(std::uintptr_t bits) noexcept
     {
