@@ -424,7 +424,7 @@ int main(int argc, char** argv)
             printFigures(run.size(), run.Medians());
         }
     } else {
-        // Per round 50 points twice, 500 and 5000 once: 30, 15 and 15 samples. Each size first
+        // Per round 50 points twice, 500 and 5000 once: 90, 45 and 45 samples. Each size first
         // runs one round that is not counted: the first round of a size grows the heap to its
         // working set, and those page faults belong to no scan after it.
         SizeRun run50(host, qtFloor, 50), run500(host, qtFloor, 500), run5000(host, qtFloor, 5000);
@@ -432,7 +432,7 @@ int main(int argc, char** argv)
             run->Round();
             run->ForgetSamples();
         }
-        for (int round = 0; round < 15; ++round) {
+        for (int round = 0; round < 45; ++round) {
             run50.Round();
             run500.Round();
             run5000.Round();
