@@ -17,7 +17,8 @@
 //   startup_to_window                  Kiv, as measured
 //   startup_to_window_without_pause    the same less the 150 ms pause
 //   floor_to_window                    the floor
-//   startup_time_ratio                 without the pause, over the floor
+//   startup_time_ratio                 without the pause, over the floor: the median of the ratios
+//                                      of the starts of one round (the two take turns)
 //   startup_peak_memory, floor_peak_memory, and the difference startup_memory_over_floor
 //
 // Prints `name: value unit` lines; without Xvfb or trayer it says so on standard error and
@@ -40,7 +41,7 @@ using bench_desktop::Clock;
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 15;
 constexpr double kOpeningPauseMs = 150;
 
 struct Start
@@ -115,12 +116,19 @@ int main()
     };
     const double kivTime = times(programs[0]);
     const double floorTime = times(programs[1]);
+    // The ratio of each pair of starts, made moments apart, so that a slow spell of the machine
+    // falls on both sides of it; then their median.
+    std::vector<double> ratios;
+    for (int run = 0; run < kRuns; ++run) {
+        ratios.push_back((programs[0].starts[run].milliseconds - kOpeningPauseMs) /
+                         programs[1].starts[run].milliseconds);
+    }
     const long kivPeak = peaks(programs[0]);
     const long floorPeak = peaks(programs[1]);
     std::printf("startup_to_window: %.0f ms\n", kivTime);
     std::printf("startup_to_window_without_pause: %.0f ms\n", kivTime - kOpeningPauseMs);
     std::printf("floor_to_window: %.0f ms\n", floorTime);
-    std::printf("startup_time_ratio: %.2f x\n", (kivTime - kOpeningPauseMs) / floorTime);
+    std::printf("startup_time_ratio: %.2f x\n", median(ratios));
     std::printf("startup_peak_memory: %ld KiB\n", kivPeak);
     std::printf("floor_peak_memory: %ld KiB\n", floorPeak);
     std::printf("startup_memory_over_floor: %.1f MiB\n", static_cast<double>(kivPeak - floorPeak) / 1024.0);
