@@ -112,6 +112,7 @@ bool trayAvailable()
 void deleteEntry(HWND hwnd, UINT id);
 void pollForTray();
 void makeQtIcon(TrayEntry& e);
+void showWhenIdle(const TrayEntry& e);
 
 LRESULT pollWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -160,7 +161,7 @@ void updateVisibility()
         if (available) {
             // A tray that the seam pretends is there cannot take a real icon.
             if (QSystemTrayIcon::isSystemTrayAvailable())
-                e.tray->show();
+                showWhenIdle(e);
             e.shown = true;
         } else {
             waiting = true;
@@ -302,6 +303,24 @@ void makeQtIcon(TrayEntry& e)
     e.tray->setIcon(e.picture);
     e.tray->setToolTip(QString::fromStdString(e.tip));
     e.shown = false;
+}
+
+// Qt's icon goes on the tray once the events of the moment are handled: docking it takes a few
+// milliseconds of round trips to the tray host, and the window that a program shows beside its
+// new icon should not wait for them. The entry is asked again then, since it may have changed.
+void showWhenIdle(const TrayEntry& e)
+{
+    const HWND hwnd = e.hWnd;
+    const UINT id = e.uID;
+    QSystemTrayIcon* tray = e.tray.data();
+    QMetaObject::invokeMethod(
+        tray,
+        [hwnd, id, tray] {
+            const TrayEntry* now = findTrayEntry(hwnd, id);
+            if (now && now->tray == tray && now->shown && now->hasPicture)
+                tray->show();
+        },
+        Qt::QueuedConnection);
 }
 
 // Copies the fields that uFlags names into the entry and on to Qt.
