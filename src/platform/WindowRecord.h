@@ -109,19 +109,46 @@ WindowTable& windowTable();
 HWND addWindow(const std::shared_ptr<WindowRecord>& record);
 void removeWindow(HWND hwnd);
 
+// The windows of the calling thread, by slot of the window table. Each record is also in the
+// table, so the index is only a short cut; it changes only with this thread's own windows (see
+// addWindow). The pointer is a plain thread-local, read without any guard on every message; the
+// index behind it is made with the thread's first window and goes when the thread ends, after
+// which (static destructors of the main thread may still look for windows) it is null again and
+// every look-up takes the table's way.
+using OwnWindows = std::vector<std::shared_ptr<WindowRecord>>;
+inline thread_local OwnWindows* t_ownWindows = nullptr;
+
 // The record of a live window of the calling thread, found in the thread's own index without
 // taking the table's lock (the messages a thread sends to its own windows go this way); null for
 // stale handles and for windows of other threads. The pointer is good while the window lives:
-// only the calling thread can end it.
-WindowRecord* ownWindowRecord(HWND hwnd);
-// The record of `hwnd` for a short read: a window of the calling thread's through its own index,
-// without a share; another thread's through `keep`, which holds it while the caller reads. Null
-// (and ERROR_INVALID_WINDOW_HANDLE as last error when `setError`) when there is no such window.
-const WindowRecord* readWindow(HWND hwnd, std::shared_ptr<WindowRecord>& keep, bool setError = true);
+// only the calling thread can end it. Inline: every message asks it several times.
+inline WindowRecord* ownWindowRecord(HWND hwnd)
+{
+    const OwnWindows* own = t_ownWindows;
+    const std::size_t slot = WindowTable::slotIndex(hwnd); // kNoSlot is past every index
+    if (own == nullptr || slot >= own->size()) {
+        return nullptr;
+    }
+    WindowRecord* record = (*own)[slot].get();
+    return record != nullptr && record->hwnd == hwnd ? record : nullptr;
+}
 
 // The live record of `hwnd`; null (and ERROR_INVALID_WINDOW_HANDLE as last error when
 // `setError`) for anything else. The calling thread's own windows are found without the lock.
 std::shared_ptr<WindowRecord> findWindow(HWND hwnd, bool setError = true);
+
+// The record of `hwnd` for a short read: a window of the calling thread's through its own index,
+// without a share; another thread's through `keep`, which holds it while the caller reads. Null
+// (and ERROR_INVALID_WINDOW_HANDLE as last error when `setError`) when there is no such window.
+inline const WindowRecord* readWindow(HWND hwnd, std::shared_ptr<WindowRecord>& keep, bool setError = true)
+{
+    if (const WindowRecord* own = ownWindowRecord(hwnd)) {
+        return own;
+    }
+    keep = findWindow(hwnd, setError);
+    return keep.get();
+}
+
 // The record when it exists and belongs to the calling thread (the functions that change windows
 // use this); ERROR_ACCESS_DENIED for another thread's window.
 std::shared_ptr<WindowRecord> findOwnWindow(HWND hwnd);

@@ -18,13 +18,7 @@ namespace {
 
 const char* const kHandleProperty = "kivHwnd";
 
-// The windows of this thread, by slot of the window table. Each record is also in the table, so
-// the index is only a short cut; it changes only with this thread's own windows. The pointer is a
-// plain thread-local (read without any guard on every message); the object behind it is made with
-// the thread's first window and goes when the thread ends, after which (static destructors of
-// the main thread may still look for windows) every look-up takes the table's way.
-using OwnWindows = std::vector<std::shared_ptr<WindowRecord>>;
-thread_local OwnWindows* t_ownWindows = nullptr;
+// Set once the thread's index (t_ownWindows) has gone with the thread's end: no new one is made.
 thread_local bool t_ownWindowsGone = false;
 struct OwnWindowsKeeper
 {
@@ -90,20 +84,6 @@ const std::shared_ptr<WindowRecord>* ownEntry(HWND hwnd)
 }
 
 } // namespace
-
-WindowRecord* ownWindowRecord(HWND hwnd)
-{
-    const std::shared_ptr<WindowRecord>* entry = ownEntry(hwnd);
-    return entry ? entry->get() : nullptr;
-}
-
-const WindowRecord* readWindow(HWND hwnd, std::shared_ptr<WindowRecord>& keep, bool setError)
-{
-    if (const WindowRecord* own = ownWindowRecord(hwnd))
-        return own;
-    keep = findWindow(hwnd, setError);
-    return keep.get();
-}
 
 std::shared_ptr<WindowRecord> findWindow(HWND hwnd, bool setError)
 {
