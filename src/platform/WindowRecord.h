@@ -118,19 +118,26 @@ void removeWindow(HWND hwnd);
 using OwnWindows = std::vector<std::shared_ptr<WindowRecord>>;
 inline thread_local OwnWindows* t_ownWindows = nullptr;
 
-// The record of a live window of the calling thread, found in the thread's own index without
-// taking the table's lock (the messages a thread sends to its own windows go this way); null for
-// stale handles and for windows of other threads. The pointer is good while the window lives:
-// only the calling thread can end it. Inline: every message asks it several times.
-inline WindowRecord* ownWindowRecord(HWND hwnd)
+// The entry of a live window of the calling thread in the thread's own index, found without
+// taking the table's lock; null for stale handles and for windows of other threads.
+inline const std::shared_ptr<WindowRecord>* ownWindowEntry(HWND hwnd)
 {
     const OwnWindows* own = t_ownWindows;
     const std::size_t slot = WindowTable::slotIndex(hwnd); // kNoSlot is past every index
     if (own == nullptr || slot >= own->size()) {
         return nullptr;
     }
-    WindowRecord* record = (*own)[slot].get();
-    return record != nullptr && record->hwnd == hwnd ? record : nullptr;
+    const std::shared_ptr<WindowRecord>& entry = (*own)[slot];
+    return entry != nullptr && entry->hwnd == hwnd ? &entry : nullptr;
+}
+
+// The record of a live window of the calling thread, as above (the messages a thread sends to
+// its own windows go this way). The pointer is good while the window lives: only the calling
+// thread can end it. Inline: every message asks it several times.
+inline WindowRecord* ownWindowRecord(HWND hwnd)
+{
+    const std::shared_ptr<WindowRecord>* entry = ownWindowEntry(hwnd);
+    return entry != nullptr ? entry->get() : nullptr;
 }
 
 // The live record of `hwnd`; null (and ERROR_INVALID_WINDOW_HANDLE as last error when

@@ -71,23 +71,9 @@ void removeWindow(HWND hwnd)
     windowTable().remove(hwnd);
 }
 
-namespace {
-
-const std::shared_ptr<WindowRecord>* ownEntry(HWND hwnd)
-{
-    const OwnWindows* own = t_ownWindows;
-    const std::size_t slot = WindowTable::slotIndex(hwnd);
-    if (!own || slot >= own->size())
-        return nullptr;
-    const std::shared_ptr<WindowRecord>& entry = (*own)[slot];
-    return entry && entry->hwnd == hwnd ? &entry : nullptr;
-}
-
-} // namespace
-
 std::shared_ptr<WindowRecord> findWindow(HWND hwnd, bool setError)
 {
-    if (const std::shared_ptr<WindowRecord>* entry = ownEntry(hwnd))
+    if (const std::shared_ptr<WindowRecord>* entry = ownWindowEntry(hwnd))
         return *entry;
     std::shared_ptr<WindowRecord> record = hwnd ? windowTable().find(hwnd) : nullptr;
     if (!record && setError)
@@ -97,7 +83,7 @@ std::shared_ptr<WindowRecord> findWindow(HWND hwnd, bool setError)
 
 std::shared_ptr<WindowRecord> findOwnWindow(HWND hwnd)
 {
-    if (const std::shared_ptr<WindowRecord>* entry = ownEntry(hwnd))
+    if (const std::shared_ptr<WindowRecord>* entry = ownWindowEntry(hwnd))
         return *entry;
     // Another thread's window, or none at all.
     SetLastError(findWindow(hwnd, false) ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
