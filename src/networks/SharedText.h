@@ -74,6 +74,7 @@ private:
     static constexpr std::size_t kTextsOffset =
         (sizeof(Block) + alignof(std::string) - 1) / alignof(std::string) * alignof(std::string);
     static constexpr std::uintptr_t kIndexBits = kMaxTogether - 1;
+    static_assert((kMaxTogether & kIndexBits) == 0, "a text's number fills whole low bits");
 
     static std::string* textsOf(Block* block) noexcept
     {
