@@ -54,7 +54,7 @@ HWND firstTabStop(const WindowRecord& rec)
     return nullptr;
 }
 
-void setDefaultButton(WindowRecord& rec, int id)
+void setDefaultButton(const WindowRecord& rec, int id)
 {
     rec.dialog->defaultId = id;
     for (HWND child : rec.children) {
@@ -122,11 +122,8 @@ QFont dialogFont(const DialogTemplate& t)
 
 LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // A notification that no handler took has no default action; a list sends two for each new
-    // row, which need no look-up of the dialog.
-    if (message == WM_NOTIFY)
-        return 0;
-    std::shared_ptr<WindowRecord> rec = findWindow(hwnd);
+    std::shared_ptr<WindowRecord> keep;
+    const WindowRecord* rec = readWindow(hwnd, keep);
     if (!rec)
         return 0;
     switch (message) {

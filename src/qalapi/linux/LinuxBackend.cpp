@@ -1,8 +1,7 @@
 #include "LinuxBackend.h"
 
-#include "ByteText.h"
-
 #include "ApiError.h"
+#include "ByteText.h"
 #include "Bytes.h"
 #include "DriverInfo.h"
 #include "LinuxRecords.h"
