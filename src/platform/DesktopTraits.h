@@ -15,3 +15,8 @@ bool regionsShapeWindows();
 // Whether Qt's tray icon is a StatusNotifierItem on the session bus (every platform but X11,
 // where Qt docks the icon into the X tray).
 bool trayIsStatusNotifierItem();
+// Whether Qt can show a tray icon now. On X11 an owned tray selection of the screen answers at
+// once, with two round trips to the X server; only without one is Qt asked, whose first answer
+// on a desktop costs a connection to the session bus and a call there (Qt also docks into a
+// StatusNotifierItem host on X11).
+bool qtTrayAvailable();

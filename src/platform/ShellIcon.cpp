@@ -106,7 +106,7 @@ bool trayAvailable()
     const TrayState& s = trayState();
     if (s.availableOverride)
         return *s.availableOverride;
-    return trayIsStatusNotifierItem() ? hostWatch().hostPresent() : QSystemTrayIcon::isSystemTrayAvailable();
+    return trayIsStatusNotifierItem() ? hostWatch().hostPresent() : qtTrayAvailable();
 }
 
 void deleteEntry(HWND hwnd, UINT id);
@@ -152,15 +152,16 @@ void updateVisibility()
     bool available = trayAvailable();
     bool waiting = false;
     for (TrayEntry& e : s.entries) {
-        if (available && !e.tray)
+        // On X11 the icon is made where it is shown (showWhenIdle).
+        if (available && !e.tray && trayIsStatusNotifierItem())
             makeQtIcon(e);
-        if (e.shown || !e.tray || !e.hasPicture) {
+        if (e.shown || !e.hasPicture || (!e.tray && trayIsStatusNotifierItem())) {
             waiting = waiting || (!e.shown && e.hasPicture);
             continue;
         }
         if (available) {
             // A tray that the seam pretends is there cannot take a real icon.
-            if (QSystemTrayIcon::isSystemTrayAvailable())
+            if (qtTrayAvailable())
                 showWhenIdle(e);
             e.shown = true;
         } else {
@@ -291,8 +292,8 @@ std::string tipOf(const NOTIFYICONDATA& data)
     return std::string(data.szTip, strnlen(data.szTip, field));
 }
 
-// Qt's icon for the entry, with the entry's picture and tip. On X11 it is made at once (Qt finds
-// a tray that comes later by itself); elsewhere only while a host is there.
+// Qt's icon for the entry, with the entry's picture and tip, not yet shown. On X11 it is made when
+// it is first shown; elsewhere whenever a host is there.
 void makeQtIcon(TrayEntry& e)
 {
     HWND hwnd = e.hWnd;
@@ -307,18 +308,24 @@ void makeQtIcon(TrayEntry& e)
 
 // Qt's icon goes on the tray once the events of the moment are handled: docking it takes a few
 // milliseconds of round trips to the tray host, and the window that a program shows beside its
-// new icon should not wait for them. The entry is asked again then, since it may have changed.
+// new icon should not wait for them. On X11 the icon is made then too, since making one asks the
+// session bus for a StatusNotifierItem host first. The entry is asked again then, since it may
+// have changed or gone.
 void showWhenIdle(const TrayEntry& e)
 {
     const HWND hwnd = e.hWnd;
     const UINT id = e.uID;
-    QSystemTrayIcon* tray = e.tray.data();
     QMetaObject::invokeMethod(
-        tray,
-        [hwnd, id, tray] {
-            const TrayEntry* now = findTrayEntry(hwnd, id);
-            if (now && now->tray == tray && now->shown && now->hasPicture)
-                tray->show();
+        QCoreApplication::instance(),
+        [hwnd, id] {
+            TrayEntry* now = findTrayEntry(hwnd, id);
+            if (!now || !now->shown || !now->hasPicture)
+                return;
+            if (!now->tray) {
+                makeQtIcon(*now);
+                now->shown = true;
+            }
+            now->tray->show();
         },
         Qt::QueuedConnection);
 }
@@ -335,9 +342,10 @@ void applyFields(TrayEntry& e, const NOTIFYICONDATA& data)
         e.picture = picture;
         if (e.tray)
             e.tray->setIcon(picture);
-        if (!e.hasPicture && e.shown && e.tray) {
+        if (!e.hasPicture && e.shown) {
             // Qt cannot show an icon without a picture; it comes back with the next picture.
-            e.tray->hide();
+            if (e.tray)
+                e.tray->hide();
             e.shown = false;
         }
     }
@@ -375,7 +383,7 @@ BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data)
         TrayEntry entry;
         entry.hWnd = hwnd;
         entry.uID = id;
-        if (!trayIsStatusNotifierItem() || trayAvailable())
+        if (trayIsStatusNotifierItem() && trayAvailable())
             makeQtIcon(entry);
         applyFields(entry, *data);
         trayState().entries.push_back(std::move(entry));
