@@ -1,5 +1,7 @@
 #include "DibFormat.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <unordered_map>
@@ -208,18 +210,27 @@ QImage decodeDib(const DibFormat& format, const std::uint8_t* bits, bool keepAlp
     if (image.isNull())
         return image;
     const std::size_t stride = format.stride();
-    const QRgb black = qRgb(0, 0, 0);
+    // Every index a pixel can hold has a colour: those past the picture's table are black.
+    std::array<QRgb, 256> palette;
+    palette.fill(qRgb(0, 0, 0));
+    if (format.bitCount <= 8)
+        std::copy_n(format.colours.begin(), std::min<qsizetype>(format.colours.size(), format.tableEntries()),
+                    palette.begin());
     for (int line = 0; line < format.height; ++line) {
         const std::uint8_t* src = bits + static_cast<std::size_t>(line) * stride;
         auto* dst = reinterpret_cast<QRgb*>(image.scanLine(format.rowOfLine(line)));
         switch (format.bitCount) {
         case 1:
+            for (int x = 0; x < format.width; ++x)
+                dst[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
+            break;
         case 4:
+            for (int x = 0; x < format.width; ++x)
+                dst[x] = palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
+            break;
         case 8:
-            for (int x = 0; x < format.width; ++x) {
-                int i = dibIndexAt(format, bits, line, x);
-                dst[x] = i < format.colours.size() ? format.colours[i] : black;
-            }
+            for (int x = 0; x < format.width; ++x)
+                dst[x] = palette[src[x]];
             break;
         case 16:
             for (int x = 0; x < format.width; ++x) {
