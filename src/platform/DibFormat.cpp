@@ -244,14 +244,20 @@ QImage decodeDib(const DibFormat& format, const std::uint8_t* bits, bool keepAlp
                 dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
             break;
         case 32:
-            for (int x = 0; x < format.width; ++x) {
-                std::uint32_t v = readU32(src + 4 * x);
-                int a = alpha ? static_cast<int>(v >> 24) : 255;
-                if (format.compression == BI_BITFIELDS)
+            if (format.compression == BI_BITFIELDS) {
+                for (int x = 0; x < format.width; ++x) {
+                    std::uint32_t v = readU32(src + 4 * x);
+                    int a = alpha ? static_cast<int>(v >> 24) : 255;
                     dst[x] = qRgba(channel(v, format.masks[0]), channel(v, format.masks[1]),
                                    channel(v, format.masks[2]), a);
-                else
-                    dst[x] = qRgba(src[4 * x + 2], src[4 * x + 1], src[4 * x], a);
+                }
+            } else if (alpha && std::endian::native == std::endian::little) {
+                // Blue, green, red, alpha in memory: a QRgb as it is.
+                std::memcpy(dst, src, static_cast<std::size_t>(format.width) * 4);
+            } else {
+                const std::uint32_t opaque = alpha ? 0 : 0xFF000000u;
+                for (int x = 0; x < format.width; ++x)
+                    dst[x] = readU32(src + 4 * x) | opaque;
             }
             break;
         }
