@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -149,17 +150,24 @@ namespace {
 void updateVisibility()
 {
     TrayState& s = trayState();
-    bool available = trayAvailable();
+    // The tray is asked about only for an icon that needs the answer: on X11 the question takes
+    // round trips to the X server, and icons that are shown change their tip every few seconds.
+    std::optional<bool> answer;
+    const auto available = [&answer] {
+        if (!answer)
+            answer = trayAvailable();
+        return *answer;
+    };
     bool waiting = false;
     for (TrayEntry& e : s.entries) {
         // On X11 the icon is made where it is shown (showWhenIdle).
-        if (available && !e.tray && trayIsStatusNotifierItem())
+        if (!e.tray && trayIsStatusNotifierItem() && available())
             makeQtIcon(e);
         if (e.shown || !e.hasPicture || (!e.tray && trayIsStatusNotifierItem())) {
             waiting = waiting || (!e.shown && e.hasPicture);
             continue;
         }
-        if (available) {
+        if (available()) {
             // A tray that the seam pretends is there cannot take a real icon.
             if (qtTrayAvailable())
                 showWhenIdle(e);
