@@ -38,7 +38,7 @@
 //                             the same of the two floors: what the fitting makes of the toolkit's
 //                             own part (a list of 40 rows that first needs a scroll bar costs the
 //                             toolkit more than one of 400, so the 50-point figure can exceed the
-//                             500-point one, and the fit has no answer)
+//                             500-point one, and the fit has no answer: the figure is "none")
 //
 // `bench_scan 5000` measures one size only (for a profiler), without the growth figures.
 #include "BssRecordBuilder.h"
@@ -359,10 +359,16 @@ private:
     std::vector<double> m_floor, m_qt, m_first, m_firstWork, m_repeat, m_callback, m_handler, m_sortEach;
 };
 
-// The exponent k of t(n) - t(50) ~ n^k between 500 and 5000 points.
-double growthExponent(double t50, double t500, double t5000)
+// Prints the exponent k of t(n) - t(50) ~ n^k between 500 and 5000 points, or "none" where the
+// times give no fit (a size that takes no longer than 50 points).
+void printGrowth(const char* name, double t50, double t500, double t5000)
 {
-    return std::log((t5000 - t50) / (t500 - t50)) / std::log(5000.0 / 500.0);
+    if (t500 <= t50 || t5000 <= t50) {
+        std::printf("%s: none exponent\n", name);
+        return;
+    }
+    std::printf("%s: %.2f exponent\n", name,
+                std::log((t5000 - t50) / (t500 - t50)) / std::log(5000.0 / 500.0));
 }
 
 void printFigures(int n, const Figures& f)
@@ -442,14 +448,11 @@ int main(int argc, char** argv)
         printFigures(50, f50);
         printFigures(500, f500);
         printFigures(5000, f5000);
-        std::printf("scan_first_growth: %.2f exponent\n", growthExponent(f50.first, f500.first, f5000.first));
-        std::printf("scan_repeat_growth: %.2f exponent\n",
-                    growthExponent(f50.repeat, f500.repeat, f5000.repeat));
-        std::printf("scan_first_work_growth: %.2f exponent\n",
-                    growthExponent(f50.firstWork, f500.firstWork, f5000.firstWork));
-        std::printf("scan_floor_growth: %.2f exponent\n", growthExponent(f50.floor, f500.floor, f5000.floor));
-        std::printf("scan_qt_floor_growth: %.2f exponent\n",
-                    growthExponent(f50.qtFloor, f500.qtFloor, f5000.qtFloor));
+        printGrowth("scan_first_growth", f50.first, f500.first, f5000.first);
+        printGrowth("scan_repeat_growth", f50.repeat, f500.repeat, f5000.repeat);
+        printGrowth("scan_first_work_growth", f50.firstWork, f500.firstWork, f5000.firstWork);
+        printGrowth("scan_floor_growth", f50.floor, f500.floor, f5000.floor);
+        printGrowth("scan_qt_floor_growth", f50.qtFloor, f500.qtFloor, f5000.qtFloor);
     }
 
     host.DestroyWindow();
