@@ -113,6 +113,31 @@ TEST_F(MainWindowEndToEnd, TrayWindowRadioExitAndRestart)
     EXPECT_EQ(kivctl("exit"), 1) << "no Kiv runs any more";
 }
 
+// Many sessions start their tray host after the programs of the session: the icon docks once the
+// tray is there, and works as one that found its tray at once.
+TEST_F(MainWindowEndToEnd, ATrayHostThatComesLaterGetsTheIcon)
+{
+    m_trayHost.reset();
+    startKiv();
+    ASSERT_TRUE(eventually([] { return mainWindow().has_value(); })) << "the window did not show";
+    EXPECT_FALSE(trayIcon().has_value());
+
+    m_trayHost = startTrayHost();
+    ASSERT_TRUE(m_trayHost) << "the tray host did not start";
+    ASSERT_TRUE(eventually([] { return trayIcon().has_value(); }, 5s)) << "the icon did not dock";
+    EXPECT_TRUE(eventually([] { return trayPicture() == "good-signal"; }))
+        << "the icon shows " << trayPicture();
+
+    run("xdotool key Escape");
+    ASSERT_TRUE(eventually([] { return !mainWindow().has_value(); })) << "Escape did not hide the window";
+    const XWindow icon = *trayIcon();
+    run("xdotool mousemove --sync " + std::to_string(icon.x + icon.width / 2) + " " +
+        std::to_string(icon.y + icon.height / 2) + " click 1");
+    EXPECT_TRUE(eventually([] { return mainWindow().has_value(); })) << "the click did not show the window";
+    EXPECT_EQ(kivctl("exit"), 0);
+    EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
+}
+
 // What the lists show is read off their pictures: each row's network icon with its overlay and
 // the signal, security and mode pictures beside it.
 TEST_F(MainWindowEndToEnd, ListsShowTheScanAndTheAdaptersProfilesAndSortByAClickedColumn)
