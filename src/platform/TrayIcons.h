@@ -26,8 +26,10 @@ struct TrayEntry
     bool hasPicture = false; // hIcon gave Qt a picture: Qt shows no icon without one
     QIcon picture;           // kept for Qt's icon, which may be made anew later
     std::string tip;
-    QPointer<QSystemTrayIcon> tray; // a child of the application, so it goes with it
-    bool shown = false;
+    // Qt's icon, a child of the application, so it goes with it. Null until the icon is first
+    // docked on X11, and while there is no host elsewhere.
+    QPointer<QSystemTrayIcon> tray;
+    bool shown = false; // whether it is to be on the tray (on X11 before it has docked, too)
 };
 
 struct TrayState
