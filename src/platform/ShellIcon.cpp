@@ -168,8 +168,10 @@ void updateVisibility()
             continue;
         }
         if (available()) {
-            // A tray that the seam pretends is there cannot take a real icon.
-            if (qtTrayAvailable())
+            // A tray that the seam pretends is there cannot take a real icon. On X11 without the
+            // seam, the answer just given was Qt's own.
+            const bool answeredByQt = !s.availableOverride && !trayIsStatusNotifierItem();
+            if (answeredByQt || qtTrayAvailable())
                 showWhenIdle(e);
             e.shown = true;
         } else {
