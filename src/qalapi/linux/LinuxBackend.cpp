@@ -740,29 +740,9 @@ void LinuxBackend::scan(uint32_t monitor, std::vector<uint8_t> name, const qalsi
         ifindex = m_interface->ifindex;
     }
     const RadioRecord radio = radioNow();
-    bool requested = false;
-    if (radio[QAL_RADIO_OFF_ON] != 0) {
-        // NetworkManager is asked first: it scans with its own rights, and a kernel scan behind
-        // its back would only disturb it. The kernel is asked directly where it does not run.
-        if (networkManagerRunning()) {
-            try {
-                m_networkManager->requestScan(interfaceName, name);
-                requested = true;
-            } catch (const BusError&) {
-            }
-        } else if (m_requests) {
-            try {
-                m_requests->transact(triggerScanRequest(m_family, m_requests->nextSequence(), ifindex, name),
-                                     false);
-                requested = true;
-            } catch (const NetlinkError&) {
-            }
-        }
-    }
-    std::lock_guard lock(m_mutex);
-    MonitorHandle& m = requireMonitor(monitor);
     if (radio[QAL_RADIO_OFF_ON] == 0) {
-        if (m.scanCodes) {
+        std::lock_guard lock(m_mutex);
+        if (requireMonitor(monitor).scanCodes) {
             Bytes records;
             qalsim::records::appendEvent(records, QAL_EVENT_SCAN_FAILED, nullptr, 0);
             m_queue.push_back({monitor, false, records, 1});
@@ -770,8 +750,42 @@ void LinuxBackend::scan(uint32_t monitor, std::vector<uint8_t> name, const qalsi
         }
         return;
     }
-    ++m.pendingScans;
-    const auto deadline = Clock::now() + (requested ? kScanWait : kRefusedScanWait);
+    // The request counts as pending before it goes out: the kernel's answer (an aborted scan
+    // above all) can reach the worker thread before the request has returned here, and an answer
+    // that finds nothing pending is dropped.
+    {
+        std::lock_guard lock(m_mutex);
+        scanPendingUntil(requireMonitor(monitor), Clock::now() + kScanWait);
+    }
+    bool requested = false;
+    // NetworkManager is asked first: it scans with its own rights, and a kernel scan behind its
+    // back would only disturb it. The kernel is asked directly where it does not run.
+    if (networkManagerRunning()) {
+        try {
+            m_networkManager->requestScan(interfaceName, name);
+            requested = true;
+        } catch (const BusError&) {
+        }
+    } else if (m_requests) {
+        try {
+            m_requests->transact(triggerScanRequest(m_family, m_requests->nextSequence(), ifindex, name),
+                                 false);
+            requested = true;
+        } catch (const NetlinkError&) {
+        }
+    }
+    if (requested)
+        return;
+    // Nobody took the request, so no answer comes; the scan fails after the short wait.
+    std::lock_guard lock(m_mutex);
+    if (const auto it = m_monitors.find(monitor); it != m_monitors.end() && it->second.pendingScans > 0)
+        scanPendingUntil(it->second, Clock::now() + kRefusedScanWait, false);
+}
+
+void LinuxBackend::scanPendingUntil(MonitorHandle& m, Clock::time_point deadline, bool another)
+{
+    if (another)
+        ++m.pendingScans;
     if (!m.deadline || *m.deadline > deadline)
         m.deadline = deadline;
     wake();

@@ -7,11 +7,14 @@
 #include <linux/netlink.h>
 #include <linux/nl80211.h>
 #include <linux/rfkill.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -109,10 +112,11 @@ void FakeKernel::answer(uint8_t command, const std::string& fixtureName)
     m_answers[command] = fixtureName;
 }
 
-void FakeKernel::announceAfterScan(const std::string& fixtureName)
+void FakeKernel::announceAfterScan(const std::string& fixtureName, Announce when)
 {
     std::lock_guard lock(m_mutex);
     m_afterScan = fixtureName;
+    m_announce = when;
 }
 
 void FakeKernel::emit(const std::string& fixtureName)
@@ -167,6 +171,7 @@ void FakeKernel::handleRequest(int fd, const std::vector<uint8_t>& request)
     const uint8_t command = request[NLMSG_HDRLEN];
     std::vector<uint8_t> reply;
     std::string after;
+    Announce when = Announce::AfterReply;
     if (h.nlmsg_type == GENL_ID_CTRL) {
         reply = fixture("family");
     } else {
@@ -175,11 +180,24 @@ void FakeKernel::handleRequest(int fd, const std::vector<uint8_t>& request)
         if (command == NL80211_CMD_TRIGGER_SCAN) {
             reply = errorReply(h.nlmsg_seq, 0);
             after = m_afterScan;
+            when = m_announce;
         } else if (const auto it = m_answers.find(command); it != m_answers.end() && !it->second.empty()) {
             reply = fixture(it->second);
         } else {
             reply = errorReply(h.nlmsg_seq, -EOPNOTSUPP);
         }
+    }
+    if (!after.empty() && when == Announce::BeforeReply) {
+        emit(after);
+        // A socket's send queue holds what its peer has not read yet.
+        test_support::eventually([&] {
+            std::lock_guard lock(m_mutex);
+            return std::all_of(m_eventClients.begin(), m_eventClients.end(), [](int client) {
+                int unread = 0;
+                return ioctl(client, SIOCOUTQ, &unread) == 0 && unread == 0;
+            });
+        });
+        after.clear();
     }
     stamp(reply, h.nlmsg_seq);
     send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);

@@ -32,8 +32,16 @@ public:
 
     // The fixture that answers a generic-netlink command of nl80211 ("" answers with an error).
     void answer(uint8_t command, const std::string& fixture);
+    // When a scan's announcement goes out: after the reply to TRIGGER_SCAN, as it mostly does, or
+    // before it, read by the backend already when the reply goes. A kernel that aborts at once
+    // answers that way round.
+    enum class Announce
+    {
+        AfterReply,
+        BeforeReply
+    };
     // After a TRIGGER_SCAN, the kernel announces results (this fixture's event) by itself.
-    void announceAfterScan(const std::string& fixture);
+    void announceAfterScan(const std::string& fixture, Announce when = Announce::AfterReply);
     // Sends a fixture on every events connection.
     void emit(const std::string& fixture);
     // The switch: the hardware block, with the event the kernel sends.
@@ -61,6 +69,7 @@ private:
     std::vector<int> m_requestClients, m_eventClients, m_rfkillClients;
     std::map<uint8_t, std::string> m_answers;
     std::string m_afterScan;
+    Announce m_announce = Announce::AfterReply;
     std::vector<uint8_t> m_commands;
     bool m_soft = false;
     bool m_hard = false;

@@ -99,7 +99,8 @@ TEST_F(LinuxBackendTest, AScanIsTriggeredAndAnsweredWithOneBufferOfTheCachedResu
 TEST_F(LinuxBackendTest, AnAbortedScanAndOneWithNoResultsAnswerScanFailed)
 {
     const auto [adapter, monitor] = openSession();
-    m_kernel.announceAfterScan("event-scan-aborted");
+    // The abort is read before the trigger's reply arrives: the scan must count as pending by then.
+    m_kernel.announceAfterScan("event-scan-aborted", qaltest::FakeKernel::Announce::BeforeReply);
     m_backend.scan(monitor, {}, qalsim::MacAddress());
     EXPECT_THAT(nextTypes(m_events), ElementsAre(QAL_EVENT_SCAN_FAILED));
 
