@@ -557,15 +557,19 @@ void LinuxBackend::closeAdapter(uint32_t adapter)
     std::unique_lock lock(m_mutex);
     if (!m_adapters.erase(adapter))
         throw ApiError(eQALAPI_STATUS_ADAPTER_NOT_OPEN);
+    // Every monitor goes before the first wait: waiting lets go of the lock, and a callback that
+    // runs meanwhile may close monitors of its own, which would leave a walk of the map stale.
+    std::vector<uint32_t> closed;
     for (auto it = m_monitors.begin(); it != m_monitors.end();) {
         if (it->second.adapter == adapter) {
-            const uint32_t monitor = it->first;
+            closed.push_back(it->first);
             it = m_monitors.erase(it);
-            waitForCallback(lock, monitor);
         } else {
             ++it;
         }
     }
+    for (const uint32_t monitor : closed)
+        waitForCallback(lock, monitor);
 }
 
 uint32_t LinuxBackend::driverVersion(uint32_t adapter)

@@ -224,4 +224,42 @@ TEST_F(LinuxBackendTest, AMonitorClosedFromItsOwnCallbackDoesNotWaitForItself)
     EXPECT_EQ(closer.calls, 1) << "the second answer is dropped with its closed monitor";
 }
 
+TEST_F(LinuxBackendTest, AnAdapterClosedWhileACallbackClosesAnotherOfItsMonitorsClosesBoth)
+{
+    m_kernel.announceAfterScan("event-new-scan-results");
+    const uint32_t adapter = m_backend.openAdapter();
+    // The first monitor's callback runs while the adapter is being closed, and closes the second
+    // monitor of the same adapter meanwhile.
+    struct Closer
+    {
+        qallinux::LinuxBackend* backend;
+        uint32_t other = 0;
+        std::atomic<bool> entered{false}, closing{false}, done{false};
+        static int32_t callback(uint32_t, uint32_t, void* context, const uint8_t*, uint32_t)
+        {
+            auto* self = static_cast<Closer*>(context);
+            self->entered = true;
+            eventually([&] { return self->closing.load(); });
+            std::this_thread::sleep_for(100ms); // the close is waiting for this callback by now
+            try {
+                self->backend->closeMonitor(self->other);
+            } catch (const qalsim::ApiError&) {
+                // Closed with its adapter already.
+            }
+            self->done = true;
+            return 0;
+        }
+    } closer{&m_backend};
+    const uint32_t first = m_backend.openMonitor(adapter, &Closer::callback, &closer);
+    closer.other = m_backend.openMonitor(adapter, &Recorder::monitor, &m_events);
+    const uint32_t scanCode = QAL_NOTIFY_SCAN;
+    m_backend.registerNotifications(first, &scanCode, 1);
+    m_backend.scan(first, {}, qalsim::MacAddress());
+    ASSERT_TRUE(eventually([&] { return closer.entered.load(); }));
+    closer.closing = true;
+    m_backend.closeAdapter(adapter);
+    EXPECT_TRUE(closer.done) << "the close returns only once the running callback has ended";
+    EXPECT_EQ(statusOf([&] { m_backend.closeMonitor(closer.other); }), eQALAPI_STATUS_MONITOR_NOT_OPEN);
+}
+
 } // namespace
