@@ -775,7 +775,10 @@ void LinuxBackend::scan(uint32_t monitor, std::vector<uint8_t> name, const qalsi
             m_requests->transact(triggerScanRequest(m_family, m_requests->nextSequence(), ifindex, name),
                                  false);
             requested = true;
-        } catch (const NetlinkError&) {
+        } catch (const NetlinkError& e) {
+            // Busy: a scan runs already (ours of a moment ago, or another program's), and its
+            // results are announced to every listener: they answer this request too.
+            requested = e.code() == EBUSY;
         }
     }
     if (requested)

@@ -119,6 +119,12 @@ void FakeKernel::announceAfterScan(const std::string& fixtureName, Announce when
     m_announce = when;
 }
 
+void FakeKernel::refuseTriggers(int error)
+{
+    std::lock_guard lock(m_mutex);
+    m_triggerError = error;
+}
+
 void FakeKernel::emit(const std::string& fixtureName)
 {
     const std::vector<uint8_t> data = fixture(fixtureName);
@@ -177,7 +183,9 @@ void FakeKernel::handleRequest(int fd, const std::vector<uint8_t>& request)
     } else {
         std::lock_guard lock(m_mutex);
         m_commands.push_back(command);
-        if (command == NL80211_CMD_TRIGGER_SCAN) {
+        if (command == NL80211_CMD_TRIGGER_SCAN && m_triggerError != 0) {
+            reply = errorReply(h.nlmsg_seq, -m_triggerError);
+        } else if (command == NL80211_CMD_TRIGGER_SCAN) {
             reply = errorReply(h.nlmsg_seq, 0);
             after = m_afterScan;
             when = m_announce;

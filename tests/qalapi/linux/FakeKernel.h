@@ -42,6 +42,9 @@ public:
     };
     // After a TRIGGER_SCAN, the kernel announces results (this fixture's event) by itself.
     void announceAfterScan(const std::string& fixture, Announce when = Announce::AfterReply);
+    // TRIGGER_SCAN is refused with this errno value (EBUSY: a scan runs) and announces nothing;
+    // 0 accepts it again.
+    void refuseTriggers(int error);
     // Sends a fixture on every events connection.
     void emit(const std::string& fixture);
     // The switch: the hardware block, with the event the kernel sends.
@@ -70,6 +73,7 @@ private:
     std::map<uint8_t, std::string> m_answers;
     std::string m_afterScan;
     Announce m_announce = Announce::AfterReply;
+    int m_triggerError = 0;
     std::vector<uint8_t> m_commands;
     bool m_soft = false;
     bool m_hard = false;

@@ -14,6 +14,7 @@
 
 #include <linux/nl80211.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -108,6 +109,31 @@ TEST_F(LinuxBackendTest, AnAbortedScanAndOneWithNoResultsAnswerScanFailed)
     m_kernel.announceAfterScan("event-new-scan-results");
     m_backend.scan(monitor, {}, qalsim::MacAddress());
     EXPECT_THAT(nextTypes(m_events), ElementsAre(QAL_EVENT_SCAN_FAILED));
+}
+
+TEST_F(LinuxBackendTest, AScanRefusedAsBusyIsAnsweredByTheResultsOfTheScanThatRuns)
+{
+    const auto [adapter, monitor] = openSession();
+    m_kernel.announceAfterScan(""); // the first scan runs on; its results come below
+    m_backend.scan(monitor, {}, qalsim::MacAddress());
+    m_kernel.refuseTriggers(EBUSY);
+    m_backend.scan(monitor, {}, qalsim::MacAddress());
+    // A request nobody took fails after a second; this one waits for the running scan.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(m_events.types().empty());
+
+    m_kernel.emit("event-new-scan-results");
+    std::vector<qaltest::Delivery> deliveries;
+    eventually([&] {
+        for (auto& d : m_events.take())
+            deliveries.push_back(std::move(d));
+        return deliveries.size() >= 2;
+    });
+    ASSERT_EQ(deliveries.size(), 2u) << "each request has its own answer";
+    for (const auto& d : deliveries) {
+        ASSERT_EQ(d.events().size(), 3u);
+        EXPECT_EQ(d.events()[0].type, QAL_EVENT_SCAN_ENTRY);
+    }
 }
 
 TEST_F(LinuxBackendTest, ConnectionCountersChannelsAndNicInformation)
