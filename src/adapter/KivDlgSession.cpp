@@ -50,8 +50,12 @@ void CKivDlg::OpenAdapterSession()
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         if (m_adapter.IsOpen()) {
             m_adapter.Close();
-            // The library closed the adapter's monitor with it.
+            // The library closed the adapter's monitor with it, and the scans it was running: no
+            // answer comes for them, and a request still waiting for one would hold back every
+            // scan from now on.
             m_monitor.Abandon();
+            m_bUserScanPending = false;
+            m_bTimerScanPending = false;
         }
         status = qalOpenAdapter(0, m_adapter.Out());
         // Every attempt is followed by a pause, a successful one too, so that the adapter has

@@ -43,6 +43,22 @@ TEST_F(DeviceEventTest, TheFirstArrivalAfterOpeningOnlyRecordsIt)
     EXPECT_EQ(calls("qalCloseDeviceMonitorCallback"), 0u);
 }
 
+TEST_F(DeviceEventTest, ASessionReopenedWhileItsScanRunsScansAgain)
+{
+    CKivDlg& dlg = open();
+    device(kArrival); // the first event: recorded only
+    ASSERT_TRUE(Access::userScanPending(dlg));
+    const std::size_t scans = calls("qalScan");
+
+    // The old monitor takes its running scan with it: the new session asks for one of its own,
+    // and its answer ends the wait, so that the timer and the Refresh button scan again.
+    device(kArrival);
+    EXPECT_EQ(calls("qalScan"), scans + 1);
+    runLibrary(5000);
+    EXPECT_FALSE(Access::userScanPending(dlg));
+    EXPECT_FALSE(Access::timerScanPending(dlg));
+}
+
 TEST_F(DeviceEventTest, TheFirstRemovalClosesNothingTheSecondCloses)
 {
     CKivDlg& dlg = open();
