@@ -74,6 +74,17 @@ bool isViewable(const std::string& id)
     return run("xwininfo -id " + id + " 2>/dev/null").find("Map State: IsViewable") != std::string::npos;
 }
 
+bool hasFocus(const std::string& id)
+{
+    // xwininfo names windows in hexadecimal, xdotool in decimal.
+    const std::string focused = run("xdotool getwindowfocus 2>/dev/null");
+    try {
+        return !focused.empty() && std::stoul(focused) == std::stoul(id, nullptr, 16);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // The main window (its title is "Kiv"), while it is shown.
 std::optional<XWindow> mainWindow()
 {
@@ -120,17 +131,17 @@ bool openTrayMenu()
     if (!icon) {
         return false;
     }
-    run("xdotool mousemove --sync " + std::to_string(icon->x + icon->width / 2) + " " +
+    // Without --sync: a move to where the pointer is already would hold xdotool up for seconds.
+    // The server takes the click after the move all the same.
+    run("xdotool mousemove " + std::to_string(icon->x + icon->width / 2) + " " +
         std::to_string(icon->y + icon->height / 2) + " click 3");
-    return eventually(
-        [] {
-            return findWindow([](const XWindow& w) {
-                       return w.instance == "kiv" && w.height > 60 && w.width < 400 && w.name != "Kiv" &&
-                              isViewable(w.id);
-                   })
-                .has_value();
-        },
-        5s);
+    return eventually([] {
+        return findWindow([](const XWindow& w) {
+                   return w.instance == "kiv" && w.height > 60 && w.width < 400 && w.name != "Kiv" &&
+                          isViewable(w.id);
+               })
+            .has_value();
+    });
 }
 
 // ---- What the pictures show ---------------------------------------------------------------------

@@ -41,6 +41,8 @@ std::optional<XWindow> findWindow(const std::function<bool(const XWindow&)>& mat
 std::optional<XWindow> panel();
 std::optional<XWindow> trayIcon();
 bool isViewable(const std::string& id);
+// Whether the keyboard's input goes to this window now (what typed keys reach).
+bool hasFocus(const std::string& id);
 // The tray host (trayer, a panel at the bottom right) once its panel shows, and a window manager
 // (openbox) once it has taken the screen; null when they do not.
 std::unique_ptr<Process> startTrayHost();

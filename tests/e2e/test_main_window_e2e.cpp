@@ -40,6 +40,7 @@ TEST_F(MainWindowEndToEnd, TrayWindowRadioExitAndRestart)
     // A first start shows the window; the user puts it away with Escape.
     ASSERT_TRUE(eventually([] { return mainWindow().has_value(); })) << "the window did not show";
     // Typed as a user types, through the keyboard of the X server: the window has the focus.
+    ASSERT_TRUE(eventually([] { return hasFocus(mainWindow()->id); })) << "the window has no focus";
     run("xdotool key Escape");
     ASSERT_TRUE(eventually([] { return !mainWindow().has_value(); })) << "Escape did not hide the window";
     EXPECT_TRUE(mainWindowExists()) << "hiding does not end the program";
@@ -54,27 +55,14 @@ TEST_F(MainWindowEndToEnd, TrayWindowRadioExitAndRestart)
     const QImage signal5((g_sources / "src/kivres/pictures/signal-5.bmp").c_str());
     const QImage signal0((g_sources / "src/kivres/pictures/signal-0.bmp").c_str());
     ASSERT_FALSE(signal5.isNull());
-    EXPECT_TRUE(eventually(
-        [&] {
-            return contains(grab(window.x, window.y, 160, 100).convertToFormat(QImage::Format_RGB32),
-                            signal5.convertToFormat(QImage::Format_RGB32));
-        },
-        3s))
-        << "the window does not show the signal of the connection";
+    EXPECT_TRUE(eventually([&] {
+        return contains(grab(window.x, window.y, 160, 100).convertToFormat(QImage::Format_RGB32),
+                        signal5.convertToFormat(QImage::Format_RGB32));
+    })) << "the window does not show the signal of the connection";
     EXPECT_FALSE(contains(grab(window.x, window.y, 160, 100), signal0.convertToFormat(QImage::Format_RGB32)));
 
     // The icon's menu switches the radio off: its second item.
-    run("xdotool mousemove --sync " + centre + " click 3");
-    ASSERT_TRUE(eventually(
-        [] {
-            return findWindow([](const XWindow& w) {
-                       return w.instance == "kiv" && w.height > 60 && w.width < 400 && w.name != "Kiv" &&
-                              isViewable(w.id);
-                   })
-                .has_value();
-        },
-        5s))
-        << "the menu did not open";
+    ASSERT_TRUE(openTrayMenu()) << "the menu did not open";
     run("xdotool key Down Down Return");
     EXPECT_TRUE(eventually([] { return trayPicture() == "radio-off"; }))
         << "the icon shows " << trayPicture();
@@ -124,7 +112,7 @@ TEST_F(MainWindowEndToEnd, ATrayHostThatComesLaterGetsTheIcon)
 
     m_trayHost = startTrayHost();
     ASSERT_TRUE(m_trayHost) << "the tray host did not start";
-    ASSERT_TRUE(eventually([] { return trayIcon().has_value(); }, 5s)) << "the icon did not dock";
+    ASSERT_TRUE(eventually([] { return trayIcon().has_value(); })) << "the icon did not dock";
     EXPECT_TRUE(eventually([] { return trayPicture() == "good-signal"; }))
         << "the icon shows " << trayPicture();
 
@@ -184,12 +172,10 @@ TEST_F(MainWindowEndToEnd, ListsShowTheScanAndTheAdaptersProfilesAndSortByAClick
     };
     std::vector<ListRow> networks;
     std::vector<ListRow> profiles;
-    const bool filled = eventually(
-        [&] {
-            std::tie(networks, profiles) = listRows(shot());
-            return shows(networks, byName) && shows(profiles, profilesInOrder);
-        },
-        5s);
+    const bool filled = eventually([&] {
+        std::tie(networks, profiles) = listRows(shot());
+        return shows(networks, byName) && shows(profiles, profilesInOrder);
+    });
     ASSERT_TRUE(filled) << "the network list shows" << describe(networks) << "\nthe profile list shows"
                         << describe(profiles);
     EXPECT_EQ(profiles[0].signal, "0") << "a profile whose network is not in range has no signal";
@@ -216,12 +202,10 @@ TEST_F(MainWindowEndToEnd, ListsShowTheScanAndTheAdaptersProfilesAndSortByAClick
         {"plain", "wpa2", "infrastructure"},          // Upstairs
         {"plain", "none", "adhoc"},                   // Demo-Cell
     };
-    const bool sorted = eventually(
-        [&] {
-            std::tie(networks, profiles) = listRows(shot());
-            return shows(networks, byChannel);
-        },
-        3s);
+    const bool sorted = eventually([&] {
+        std::tie(networks, profiles) = listRows(shot());
+        return shows(networks, byChannel);
+    });
     EXPECT_TRUE(sorted) << "after the click the network list shows" << describe(networks);
     const Found channelArrow = findPicture(shot(), header, {sortArrow()}, 8);
     EXPECT_GT(channelArrow.x, top.securityX + 16) << "the arrow did not move to the channel column";
@@ -254,13 +238,11 @@ TEST_F(MainWindowEndToEnd, RestartUnderAWindowManagerKeepsTheWindowsSize)
     startKiv();
     ASSERT_TRUE(eventually([&] { return framedWindow().has_value(); })) << "the window was not framed again";
     // The manager may still be settling the frame: the size must come to the first one's.
-    const bool same = eventually(
-        [&] {
-            const auto again = framedWindow();
-            return again && again->width == first.width && again->height == first.height &&
-                   again->x == first.x && again->y == first.y;
-        },
-        3s);
+    const bool same = eventually([&] {
+        const auto again = framedWindow();
+        return again && again->width == first.width && again->height == first.height && again->x == first.x &&
+               again->y == first.y;
+    });
     const auto again = framedWindow();
     ASSERT_TRUE(again.has_value());
     EXPECT_TRUE(same) << "first " << first.width << "x" << first.height << "+" << first.x << "+" << first.y

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace e2e;
@@ -133,15 +132,15 @@ TEST_F(ScreenReaderEndToEnd, EveryDialogHasANameInWordsForEachControl)
     ASSERT_TRUE(opens("Keys from a Passphrase"));
     expectReadable("Keys from a Passphrase");
     run("xdotool key Escape");
-    ASSERT_TRUE(eventually([] { return !accessibleObjects("Keys from a Passphrase").has_value(); }, 5s));
+    ASSERT_TRUE(eventually([] { return !accessibleObjects("Keys from a Passphrase").has_value(); }));
     run("xdotool key alt+v");
     ASSERT_TRUE(opens("Advanced Settings"));
     const std::vector<AccessibleObject> advanced = expectReadable("Advanced Settings");
     EXPECT_TRUE(has(advanced, "slider", std::regex(".+")));
     run("xdotool key Escape");
-    ASSERT_TRUE(eventually([] { return !accessibleObjects("Advanced Settings").has_value(); }, 5s));
+    ASSERT_TRUE(eventually([] { return !accessibleObjects("Advanced Settings").has_value(); }));
     run("xdotool key Escape");
-    ASSERT_TRUE(eventually([] { return !accessibleObjects("Profile").has_value(); }, 5s));
+    ASSERT_TRUE(eventually([] { return !accessibleObjects("Profile").has_value(); }));
 
     // The access points of the selected network.
     ASSERT_TRUE(clickObject("Kiv", "table cell", officeNetwork));
@@ -149,20 +148,16 @@ TEST_F(ScreenReaderEndToEnd, EveryDialogHasANameInWordsForEachControl)
     ASSERT_TRUE(opens("Access Points")) << "Properties opened nothing";
     expectReadable("Access Points");
     run("xdotool key Escape");
-    ASSERT_TRUE(eventually([] { return !accessibleObjects("Access Points").has_value(); }, 5s));
+    ASSERT_TRUE(eventually([] { return !accessibleObjects("Access Points").has_value(); }));
 
     // The about box, from the tray's menu.
-    const auto icon = trayIcon();
-    ASSERT_TRUE(icon.has_value());
-    run("xdotool mousemove " + std::to_string(icon->x + icon->width / 2) + " " +
-        std::to_string(icon->y + icon->height / 2) + " click 3");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(openTrayMenu()) << "the tray menu did not open";
     run("xdotool key a");
     ASSERT_TRUE(opens("About Kiv")) << "the tray menu's About opened nothing";
     const std::vector<AccessibleObject> about = expectReadable("About Kiv");
     EXPECT_TRUE(has(about, "table cell", std::regex(".*00:0a:1b:2c:3d:4e")));
     run("xdotool key Escape");
-    ASSERT_TRUE(eventually([] { return !accessibleObjects("About Kiv").has_value(); }, 5s));
+    ASSERT_TRUE(eventually([] { return !accessibleObjects("About Kiv").has_value(); }));
 
     // The notice of a network whose security Kiv's profiles do not offer (WPA), which shares the
     // main window's title.

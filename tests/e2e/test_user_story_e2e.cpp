@@ -102,6 +102,8 @@ std::optional<Dialog> waitForDialog(const std::string& caption, int width, int h
     if (!eventually([&] { return (found = dialog(caption, except)).has_value(); })) {
         return std::nullopt;
     }
+    // Keys typed before the window has the focus would go elsewhere.
+    eventually([&] { return hasFocus(found->id); });
     return Dialog{*found, width, height};
 }
 
@@ -151,6 +153,20 @@ int textLines(const QImage& shot, const QRect& area)
         inLine = dark;
     }
     return lines;
+}
+
+// The dialog's picture once it is drawn: a line of text in `area`, and a second look that shows
+// the same. A window is viewable before it has painted.
+QImage drawn(const Dialog& dialog, const QRect& area)
+{
+    QImage shot;
+    eventually([&] {
+        const QImage again = dialog.shot();
+        const bool settled = textLines(again, area) == 1 && again == shot;
+        shot = again;
+        return settled;
+    });
+    return shot;
 }
 
 std::string qalsim(const std::string& command)
@@ -329,7 +345,7 @@ TEST_F(UserStoryEndToEnd, ANewProfileConnectsWithTheRightKeyAndNotWithAWrongOne)
     clickApply();
     EXPECT_TRUE(eventually([] { return adapterConnection() == "Office"; })) << qalsim("show");
     // The window learns of the connection at its next look at the adapter, within 10 s.
-    EXPECT_TRUE(eventually([&] { return windowShowsConnection(); }, 15s))
+    EXPECT_TRUE(eventually([&] { return windowShowsConnection(); }, test_support::kPatience + 10s))
         << "the window does not show the connection";
     EXPECT_TRUE(eventually([] { return trayPicture() == "good-signal"; })) << trayPicture();
     EXPECT_TRUE(eventually([&] {
@@ -485,7 +501,7 @@ TEST_F(UserStoryEndToEnd, PropertiesListBothNetworksAccessPointsAndAboutShowsThe
     const QRect adapterList = about->area(7, 47, 222, 60);
     const QRect address(adapterList.left() + 90, adapterList.top() + 1, adapterList.width() - 92, 15);
     const QRect otherRows(adapterList.left() + 1, adapterList.top() + 18, adapterList.width() - 2, 40);
-    const QImage first = about->shot();
+    const QImage first = drawn(*about, address);
     keys("Return");
     ASSERT_TRUE(gone(about->window.id));
 
@@ -502,7 +518,7 @@ TEST_F(UserStoryEndToEnd, PropertiesListBothNetworksAccessPointsAndAboutShowsThe
     keys("Down Down Down Return");
     about = waitForDialog("About Kiv", kAboutWidth, kAboutHeight);
     ASSERT_TRUE(about);
-    const QImage second = about->shot();
+    const QImage second = drawn(*about, address);
     EXPECT_NE(first.copy(address), second.copy(address)) << "the shown address did not follow the adapter's";
     EXPECT_EQ(first.copy(otherRows), second.copy(otherRows)) << "more than the address changed";
     keys("Return");

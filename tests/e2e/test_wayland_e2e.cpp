@@ -372,7 +372,7 @@ TEST_F(WaylandEndToEnd, TheIconShowsTheWindowAndRestartsKeepItsSize)
         startKiv();
         ASSERT_TRUE(eventually([] { return mainWindow().has_value(); }));
         // The compositor may still be settling the window: its size must come to the first one's.
-        EXPECT_TRUE(eventually([&] { return mainWindow() && mainWindow()->rect.size() == first; }, 3s))
+        EXPECT_TRUE(eventually([&] { return mainWindow() && mainWindow()->rect.size() == first; }))
             << "first " << first.width() << "x" << first.height() << ", now " << mainWindow()->rect.width()
             << "x" << mainWindow()->rect.height();
         ASSERT_EQ(kivctl("exit"), 0);
