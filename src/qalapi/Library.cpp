@@ -486,8 +486,18 @@ void Library::setProfiles(uint32_t adapter, const uint8_t* records, uint32_t cou
     std::lock_guard lock(m_mutex);
     syncClock();
     requireAdapter(adapter);
-    m_simulator->setProfiles(records, count);
-    keepProfiles();
+    // The list is kept for the next run before the adapter takes it: a list the file cannot keep
+    // is refused, not reported as taken and lost at the end of the run.
+    ProfileMemory next = m_simulator->profiles();
+    next.replace(records, count, m_simulator->adapter().channels);
+    if (m_stateFile) {
+        try {
+            m_stateFile->write(next.serialize());
+        } catch (const std::exception& e) {
+            throw ApiError(eQALAPI_STATUS_FAILURE, std::string("the profiles cannot be kept: ") + e.what());
+        }
+    }
+    m_simulator->setProfiles(std::move(next));
 }
 
 void Library::channels(uint32_t adapter, uint32_t selector, uint32_t* channels, uint32_t* count)

@@ -382,9 +382,9 @@ std::optional<records::Connection> Simulator::connection() const
     return records::Connection{ap, profile, linkRate(ap->info, ap->signal)};
 }
 
-void Simulator::setProfiles(const uint8_t* records, uint32_t count)
+void Simulator::setProfiles(ProfileMemory profiles)
 {
-    m_profiles.replace(records, count, m_scenario.adapter.channels);
+    m_profiles = std::move(profiles);
     refreshConnection();
 }
 

@@ -89,8 +89,8 @@ public:
     uint64_t bytesReceived() const { return m_bytesReceived; }
 
     const ProfileMemory& profiles() const { return m_profiles; }
-    // Writes the list as qalSetProfiles does (throws ApiError), then joins by the new list.
-    void setProfiles(const uint8_t* records, uint32_t count);
+    // Takes a list made with ProfileMemory::replace as qalSetProfiles makes it, then joins by it.
+    void setProfiles(ProfileMemory profiles);
     // Restores a list from the adapter's state file (throws std::runtime_error).
     void restoreProfiles(std::string_view stored);
     void clearProfiles();

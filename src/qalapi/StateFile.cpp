@@ -168,11 +168,12 @@ void StateFile::write(const std::string& content)
             std::fprintf(stderr, "qalapi: the refused adapter state %s is kept as %s\n", m_path.c_str(),
                          m_keptAs.c_str());
     }
-    const std::string temporary = m_path + ".new";
-    unlink(temporary.c_str());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // A name of this write's own: several programs may use the simulated adapter at once, and a
+    // name they shared would let one of them put the other's half-written file in place.
+    std::string temporary = m_path + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC); // mode 0600
     if (fd < 0)
-        fail(temporary, "cannot create", errno);
+        fail(m_path, "cannot create a file beside it", errno);
     size_t done = 0;
     while (done < content.size()) {
         const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
@@ -197,6 +198,13 @@ void StateFile::write(const std::string& content)
         const int error = errno;
         unlink(temporary.c_str());
         fail(m_path, "cannot replace", error);
+    }
+    // The new name is in the folder once the folder is written too.
+    const std::string folder = m_path.substr(0, m_path.find_last_of('/') + 1);
+    if (const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dir >= 0) {
+        fsync(dir);
+        close(dir);
     }
 }
 

@@ -33,8 +33,9 @@ public:
     // The content read is not used, for `reason`: the file is kept aside before the next write.
     void refuse(const std::string& reason);
 
-    // Replaces the content, after keeping a refused file aside. Throws std::runtime_error naming
-    // the file and the reason; when a refused file cannot be kept aside, nothing is written.
+    // Replaces the content, after keeping a refused file aside: the file holds the old content or
+    // the new one, never a part, also while other programs write it. Throws std::runtime_error
+    // naming the file and the reason; when a refused file cannot be kept aside, nothing is written.
     void write(const std::string& content);
 
     // Why the file was refused, and where it was kept; both empty when it was not refused.

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -335,6 +336,36 @@ TEST_F(QalProfiles, ARefusedStateFileIsKeptAsideBeforeANewOneIsWritten)
         ASSERT_EQ(qalSimExecute("show", reply, sizeof reply), eQALAPI_STATUS_SUCCESS);
         EXPECT_THAT(reply, HasSubstr("the refused file is kept as " + aside));
     }
+}
+
+// The list is kept before the adapter takes it: a list that cannot be kept is refused, and the
+// adapter and the file keep the list before it. A write leaves alone what other programs that use
+// the same file are writing beside it.
+TEST_F(QalProfiles, AListTheStateFileCannotKeepIsRefusedAndOtherWritersAreLeftAlone)
+{
+    const test_support::TempFolder folder("qalapi-keep");
+    const std::string sub = folder.string() + "/sub";
+    const std::string path = sub + "/adapter.json";
+    ASSERT_EQ(qalSimSetStateFile(path.c_str()), eQALAPI_STATUS_SUCCESS);
+    Profile office("Office"), home("Home");
+    ASSERT_EQ(set({&office}), eQALAPI_STATUS_SUCCESS);
+    const std::string kept = test_support::readFile(path);
+
+    // The folder goes, and a plain file takes its name: nothing can be written there.
+    ASSERT_EQ(rename(sub.c_str(), (sub + ".moved").c_str()), 0);
+    std::ofstream(sub) << "not a folder";
+    EXPECT_EQ(set({&office, &home}), eQALAPI_STATUS_FAILURE);
+    EXPECT_EQ(get().size(), 1u) << "the adapter keeps the list it could keep";
+    ASSERT_EQ(unlink(sub.c_str()), 0);
+    ASSERT_EQ(rename((sub + ".moved").c_str(), sub.c_str()), 0);
+    EXPECT_EQ(test_support::readFile(path), kept);
+
+    // Another program's write in progress, under the name a shared scheme would give it.
+    std::ofstream(path + ".new") << "another program's";
+    ASSERT_EQ(set({&office, &home}), eQALAPI_STATUS_SUCCESS);
+    EXPECT_EQ(get().size(), 2u);
+    EXPECT_EQ(test_support::readFile(path + ".new"), "another program's");
+    EXPECT_THAT(test_support::readFile(path), HasSubstr("486f6d65")) << "the record of Home";
 }
 
 TEST_F(QalProfiles, ChannelListSizeProtocol)
