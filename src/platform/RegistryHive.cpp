@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -359,11 +360,43 @@ RegistryHive::Value* RegistryHive::findValue(Key& key, const std::string& name)
     return nullptr;
 }
 
+namespace {
+
+// The key path of a header line ("[HKEY_CURRENT_USER\\Software\\Kiv]"), or none when it cannot be read.
+std::optional<std::vector<std::string>> parseHeader(const std::string& line, const std::string& rootName)
+{
+    if (line.back() != ']') {
+        return std::nullopt;
+    }
+    const std::string header = line.substr(1, line.size() - 2);
+    if (!RegistryHive::sameName(header.substr(0, rootName.size()), rootName) ||
+        (header.size() > rootName.size() && header[rootName.size()] != '\\')) {
+        return std::nullopt;
+    }
+    std::vector<std::string> path;
+    std::size_t pos = rootName.size();
+    while (pos < header.size()) {
+        const std::size_t next = header.find('\\', pos + 1);
+        const std::string raw =
+            header.substr(pos + 1, (next == std::string::npos ? header.size() : next) - pos - 1);
+        std::string component;
+        if (!unescapeKeyName(raw, component)) {
+            return std::nullopt;
+        }
+        path.push_back(component);
+        pos = next == std::string::npos ? header.size() : next;
+    }
+    return path;
+}
+
+} // namespace
+
 bool RegistryHive::parse(const std::string& text, const std::string& rootName)
 {
     m_keys.clear();
     m_keys.push_back(Key{});
     Key* current = nullptr;
+    bool whole = true;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -379,32 +412,15 @@ bool RegistryHive::parse(const std::string& text, const std::string& rootName)
             continue;
         }
         if (line[0] == '[') {
-            if (line.back() != ']') {
-                m_keys.assign(1, Key{});
-                return false;
-            }
-            const std::string header = line.substr(1, line.size() - 2);
-            if (!sameName(header.substr(0, rootName.size()), rootName) ||
-                (header.size() > rootName.size() && header[rootName.size()] != '\\')) {
-                m_keys.assign(1, Key{});
-                return false;
-            }
-            std::vector<std::string> path;
-            std::size_t pos = rootName.size();
-            while (pos < header.size()) {
-                const std::size_t next = header.find('\\', pos + 1);
-                const std::string raw =
-                    header.substr(pos + 1, (next == std::string::npos ? header.size() : next) - pos - 1);
-                std::string component;
-                if (!unescapeKeyName(raw, component)) {
-                    m_keys.assign(1, Key{});
-                    return false;
-                }
-                path.push_back(component);
-                pos = next == std::string::npos ? header.size() : next;
+            const std::optional<std::vector<std::string>> path = parseHeader(line, rootName);
+            if (!path) {
+                // The values under a header that cannot be read belong to no key we know.
+                current = nullptr;
+                whole = false;
+                continue;
             }
             bool created = false;
-            current = &create(path, created);
+            current = &create(*path, created);
             continue;
         }
         Value value;
@@ -412,17 +428,17 @@ bool RegistryHive::parse(const std::string& text, const std::string& rootName)
         if (line[0] == '@') {
             pos = 1;
         } else if (!unquote(line, pos, value.name) || value.name.empty()) {
-            m_keys.assign(1, Key{});
-            return false;
+            whole = false;
+            continue;
         }
         if (current == nullptr || pos >= line.size() || line[pos] != '=' ||
             !parseData(line.substr(pos + 1), value) || findValue(*current, value.name) != nullptr) {
-            m_keys.assign(1, Key{});
-            return false;
+            whole = false;
+            continue;
         }
         current->values.push_back(std::move(value));
     }
-    return true;
+    return whole;
 }
 
 std::string RegistryHive::serialise(const std::string& rootName) const

@@ -33,8 +33,10 @@ public:
     // Names compare case-insensitively in ASCII, as registry names do.
     static bool sameName(const std::string& a, const std::string& b);
 
-    // Reads the text form; false when any line cannot be read (the hive is then left empty).
-    // `rootName` ("HKEY_CURRENT_USER") must start every key's header.
+    // Reads the text form; false when a line cannot be read. What can be read is kept: a value
+    // line that cannot be read (or names a value of its key a second time) is passed over, and a
+    // key header that cannot be read passes over its values up to the next header. `rootName`
+    // ("HKEY_CURRENT_USER") must start every key's header.
     bool parse(const std::string& text, const std::string& rootName);
     std::string serialise(const std::string& rootName) const;
 

@@ -116,6 +116,33 @@ void reportUnreadable(RegistryStore::Hive hive, const std::string& path, const c
     }
 }
 
+// A damaged file is used for what can be read of it; the user hears of it once.
+void reportDamaged(RegistryStore::Hive hive, const std::string& path)
+{
+    if (!g_unreadableReported[static_cast<int>(hive)].exchange(true)) {
+        std::fprintf(stderr,
+                     "kiv: the settings file %s is damaged; the settings that can be read in it are used, "
+                     "and it is kept beside the new one as %s.damaged when settings are next saved\n",
+                     path.c_str(), path.c_str());
+    }
+}
+
+// Keeps the file under the first free name of "<path>.damaged", "<path>.damaged.2", ...: a second
+// name of the same file, so that the replacement that follows leaves it whole.
+DWORD keepAside(const std::string& path)
+{
+    for (int n = 1; n < 100; ++n) {
+        const std::string aside = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+        if (link(path.c_str(), aside.c_str()) == 0) {
+            return ERROR_SUCCESS;
+        }
+        if (errno != EEXIST) {
+            return storeError(errno);
+        }
+    }
+    return ERROR_REGISTRY_IO_FAILED;
+}
+
 void noteReadable(RegistryStore::Hive hive)
 {
     g_unreadableReported[static_cast<int>(hive)].store(false);
@@ -188,8 +215,11 @@ std::string RegistryStore::filePath(Hive hive)
     return folder(hive) + "/" + rootName(hive) + ".reg";
 }
 
-DWORD RegistryStore::load(Hive hive, RegistryHive& out)
+DWORD RegistryStore::load(Hive hive, RegistryHive& out, bool* damaged)
 {
+    if (damaged != nullptr) {
+        *damaged = false;
+    }
     const std::string path = filePath(hive);
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
@@ -220,8 +250,11 @@ DWORD RegistryStore::load(Hive hive, RegistryHive& out)
         text.append(buffer, static_cast<std::size_t>(n));
     }
     if (!out.parse(text, rootName(hive))) {
-        reportUnreadable(hive, path, "it is damaged");
-        return ERROR_REGISTRY_CORRUPT;
+        reportDamaged(hive, path);
+        if (damaged != nullptr) {
+            *damaged = true;
+        }
+        return ERROR_SUCCESS;
     }
     noteReadable(hive);
     return ERROR_SUCCESS;
@@ -250,12 +283,18 @@ DWORD RegistryStore::update(Hive hive, const std::function<DWORD(RegistryHive& h
         }
     }
     RegistryHive content;
-    if (const DWORD error = load(hive, content); error != ERROR_SUCCESS) {
+    bool damaged = false;
+    if (const DWORD error = load(hive, content, &damaged); error != ERROR_SUCCESS) {
         return error;
     }
     bool changed = false;
     if (const DWORD error = change(content, changed); error != ERROR_SUCCESS || !changed) {
         return error;
+    }
+    if (damaged) {
+        if (const DWORD error = keepAside(filePath(hive)); error != ERROR_SUCCESS) {
+            return error;
+        }
     }
     return replaceFile(storeFolder, filePath(hive), content.serialise(rootName(hive)));
     // The lock is released when `lock` closes.

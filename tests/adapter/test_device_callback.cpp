@@ -29,10 +29,24 @@ namespace {
 class MachineStore
 {
 public:
-    void write(const std::string& content) { std::ofstream(m_folder / "HKEY_LOCAL_MACHINE.reg") << content; }
+    void write(const std::string& content)
+    {
+        std::filesystem::remove_all(m_folder / "HKEY_LOCAL_MACHINE.reg");
+        std::ofstream(m_folder / "HKEY_LOCAL_MACHINE.reg") << content;
+    }
     void withService() { write("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\WZCSVC]\n"); }
     void withoutService() { write("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Other]\n"); }
-    void damaged() { write("this is not a settings file\n\"=\n"); }
+    // What cannot be read is passed over: the service's key after a damaged line still counts.
+    void damaged()
+    {
+        write("this is not a settings file\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\WZCSVC]\n");
+    }
+    // A folder where the file should be: no reading at all, even for root.
+    void unreadable()
+    {
+        std::filesystem::remove_all(m_folder / "HKEY_LOCAL_MACHINE.reg");
+        std::filesystem::create_directory(m_folder / "HKEY_LOCAL_MACHINE.reg");
+    }
 
 private:
     const test_support::TempFolder m_folder{"kiv-machine-store"};
@@ -101,7 +115,7 @@ TEST_F(DeviceCallbackTest, TheServiceTakingOverIsPassedOnOnlyWhereTheServiceIsIn
     EXPECT_EQ(messages[0].message, WM_NFY_DEVICE);
 
     // A store that cannot be read: the failure stays in the callback, and the walk goes on.
-    m_store.damaged();
+    m_store.unreadable();
     messages = call(records);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].message, WM_NFY_DEVICE);
@@ -165,6 +179,8 @@ TEST(IsWzcInstalled, AnswersFromTheMachineStore)
     store.withService();
     EXPECT_TRUE(IsWzcInstalled());
     store.damaged();
+    EXPECT_TRUE(IsWzcInstalled());
+    store.unreadable();
     EXPECT_THROW(IsWzcInstalled(), vekutils::win32_error);
 }
 

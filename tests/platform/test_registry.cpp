@@ -9,6 +9,7 @@
 #include "platform/LastError.h"
 #include "platform/Registry.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -30,6 +32,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using test_support::readFile;
 
@@ -280,62 +284,77 @@ TEST_F(Store, FilesArePrivateToTheUser)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(Store, ADamagedFileIsReportedAndNeverOverwritten)
+// A hand edit gone wrong costs the lines that cannot be read, not the settings around them; the
+// damaged file stays as it is until the next change keeps it aside and writes a whole one.
+TEST_F(Store, ADamagedFileIsReadForTheRestAndKeptAsideAtTheNextChange)
 {
     RegCloseKey(create("Software\\Kiv"));
-    const std::string damaged = "[HKEY_CURRENT_USER\\Software\\Kiv]\n\"Half\"=dword:0000\n";
+    const std::string damaged = "[HKEY_CURRENT_USER\\Software\\Kiv]\n"
+                                "\"Good\"=dword:00000007\n"
+                                "\"Half\"=dword:0000\n"
+                                "[HKEY_CURRENT_USER\\Software\\Kiv\n"
+                                "\"Lost\"=dword:00000001\n"
+                                "[HKEY_CURRENT_USER\\Software\\Kiv\\Window]\n"
+                                "\"Width\"=dword:00000140\n"
+                                "\"Width\"=dword:00000001\n";
     std::ofstream(userFile(), std::ios::trunc) << damaged;
-    HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Kiv", 0, KEY_READ, &key), ERROR_REGISTRY_CORRUPT);
-    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Kiv", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                             nullptr),
-              ERROR_REGISTRY_CORRUPT);
-    EXPECT_EQ(readFile(userFile()), damaged);
+    const auto number = [](const char* path, const char* name) -> std::optional<DWORD> {
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        DWORD value = 0;
+        const LSTATUS status = getDword(key, name, value);
+        RegCloseKey(key);
+        return status == ERROR_SUCCESS ? std::optional<DWORD>(value) : std::nullopt;
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(number("Software\\Kiv", "Good"), 7u);
+    EXPECT_EQ(number("Software\\Kiv", "Half"), std::nullopt);
+    EXPECT_EQ(number("Software\\Kiv", "Lost"), std::nullopt) << "a value under a header that cannot be read";
+    EXPECT_EQ(number("Software\\Kiv\\Window", "Width"), 320u) << "the first of two values of one name";
+    EXPECT_EQ(readFile(userFile()), damaged) << "reading changes nothing";
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(said, HasSubstr(userFile() + " is damaged"));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+    std::ofstream(userFile() + ".damaged") << "an earlier one";
+    HKEY key = create("Software\\Kiv");
+    ASSERT_EQ(setDword(key, "New", 3), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(readFile(userFile() + ".damaged"), "an earlier one");
+    EXPECT_EQ(readFile(userFile() + ".damaged.2"), damaged);
+    EXPECT_EQ(number("Software\\Kiv", "Good"), 7u);
+    EXPECT_EQ(number("Software\\Kiv", "New"), 3u);
+    EXPECT_EQ(readFile(userFile()).find("Half"), std::string::npos) << "the new file is whole";
+    key = create("Software\\Kiv");
+    ASSERT_EQ(setDword(key, "New", 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_FALSE(fs::exists(userFile() + ".damaged.3")) << "a whole file is not kept aside";
 }
 
-// A file that cannot be read, damaged or not a file at all, is said once on standard error
-// however often the store meets it, and stays as it is.
+// A file that cannot be read at all is said once on standard error however often the store meets
+// it, and stays as it is.
 TEST_F(Store, AnUnreadableFileIsReportedOnceAndNeverOverwritten)
 {
-    struct Case
-    {
-        const char* label;
-        bool folder; // a folder where the file should be (read fails even for root)
-        const char* reason;
-    };
-    for (const Case c : {Case{"damaged", false, "it is damaged"}, Case{"a folder", true, "Is a directory"}}) {
-        SCOPED_TRACE(c.label);
-        fs::remove_all(m_root + "/config");
-        HKEY key = create("Software\\Kiv");
-        RegCloseKey(key);
-        fs::remove(userFile());
-        if (c.folder) {
-            fs::create_directory(userFile());
-        } else {
-            std::ofstream(userFile()) << "[HKEY_CURRENT_USER\\Software\\Kiv]\n\"Half\"=dword:0000\n";
-        }
-        const std::string before = c.folder ? "" : readFile(userFile());
+    HKEY key = create("Software\\Kiv");
+    RegCloseKey(key);
+    fs::remove(userFile());
+    fs::create_directory(userFile()); // a folder where the file should be: read fails even for root
 
-        testing::internal::CaptureStderr();
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            EXPECT_NE(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Kiv", 0, KEY_READ, &key), 0);
-            EXPECT_NE(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Kiv\\Kiv", 0, nullptr, 0, KEY_ALL_ACCESS,
-                                     nullptr, &key, nullptr),
-                      0);
-        }
-        const std::string said = testing::internal::GetCapturedStderr();
-        const std::string line =
-            "kiv: the settings file " + userFile() + " cannot be read (" + c.reason + ")";
-        EXPECT_EQ(said.find(line), 0u) << said;
-        EXPECT_EQ(said.find(line, 1), std::string::npos) << "said more than once: " << said;
-        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        if (c.folder) {
-            EXPECT_TRUE(fs::is_directory(userFile()));
-        } else {
-            EXPECT_EQ(readFile(userFile()), before);
-        }
-        fs::remove_all(userFile());
+    testing::internal::CaptureStderr();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_NE(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Kiv", 0, KEY_READ, &key), 0);
+        EXPECT_NE(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Kiv\\Kiv", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                 nullptr, &key, nullptr),
+                  0);
     }
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line = "kiv: the settings file " + userFile() + " cannot be read (Is a directory)";
+    EXPECT_EQ(said.find(line), 0u) << said;
+    EXPECT_EQ(said.find(line, 1), std::string::npos) << "said more than once: " << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(fs::is_directory(userFile()));
 }
 
 // The content of a value that the crash test writes: `size` bytes of `fill`.

@@ -83,7 +83,9 @@ TEST(RegistryFile, WhatTheReaderAcceptsIsWrittenBackAsTheSameKeysAndValues)
     }
 }
 
-TEST(RegistryFile, ADamagedFileIsRefusedWhole)
+// A line that cannot be read costs itself (a header: the values under it), and the rest of the
+// file is read: a hand edit gone wrong does not take every setting with it.
+TEST(RegistryFile, ADamagedLineIsPassedOverAndTheRestIsRead)
 {
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"a value before any key", "\"v\"=dword:00000001\n"},
@@ -107,11 +109,14 @@ TEST(RegistryFile, ADamagedFileIsRefusedWhole)
         {"no data at all", "[HKEY_CURRENT_USER\\k]\n\"v\"=\n"},
         {"a line of something else", "[HKEY_CURRENT_USER\\k]\nv=1\n"},
     };
+    const std::string after = "[HKEY_CURRENT_USER\\good]\n\"kept\"=dword:00000001\n";
     for (const auto& [label, text] : cases) {
         SCOPED_TRACE(label);
         RegistryHive hive;
-        EXPECT_FALSE(hive.parse(text, kRoot));
-        EXPECT_EQ(hive.keys().size(), 1u) << "only the root is left";
+        EXPECT_FALSE(hive.parse(text + after, kRoot));
+        const RegistryHive::Key* good = hive.find({"good"});
+        ASSERT_NE(good, nullptr);
+        EXPECT_EQ(good->values.size(), 1u);
     }
 }
 

@@ -116,9 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     RegistryHive first;
     if (data[0] % 2 == 0) {
-        if (!first.parse(std::string(reinterpret_cast<const char*>(data + 1), size - 1), kRoot)) {
-            return 0;
-        }
+        // What is read of a damaged file is kept and written again, so it must write back whole too.
+        first.parse(std::string(reinterpret_cast<const char*>(data + 1), size - 1), kRoot);
     } else {
         first = buildHive(Steps(data + 1, size - 1));
     }

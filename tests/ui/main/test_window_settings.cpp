@@ -217,10 +217,11 @@ TEST_F(WindowSettingsTest, AFailingStepRaisesAndTheLaterWritesDoNotHappen)
     EXPECT_EQ(size, 3u) << "not written";
     delete[] data;
 
-    // A store that cannot be read fails the first write, and nothing else is tried.
+    // A store that cannot be read (a folder where its file should be) fails the first write, and
+    // nothing else is tried.
     const auto store = SettingsFolder::config() / "kiv" / "registry" / "HKEY_CURRENT_USER.reg";
-    ASSERT_TRUE(std::filesystem::exists(store));
-    std::ofstream(store, std::ios::app) << "this is not a registry line\n";
+    ASSERT_TRUE(std::filesystem::remove(store));
+    std::filesystem::create_directory(store);
     EXPECT_THROW(writeWindowSettings(true, true, m_window), vekutils::win32_error);
 }
 

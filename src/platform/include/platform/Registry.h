@@ -30,11 +30,14 @@
 //
 // Names of keys and values compare case-insensitively (ASCII), and keep the case they were
 // created with. A handle names its key by path: when the key is deleted meanwhile, calls through
-// the handle fail with ERROR_KEY_DELETED. A file that cannot be read as above fails every call
-// that reads it with ERROR_REGISTRY_CORRUPT, and is never overwritten; one that is there but
-// cannot be read at all fails them with ERROR_ACCESS_DENIED or ERROR_REGISTRY_IO_FAILED. Either
-// is said once on standard error (with the file's path and the reason), when it is first found
-// so; once the file reads again, a later failure is said again.
+// the handle fail with ERROR_KEY_DELETED. A file with lines that cannot be read as above (a
+// hand edit gone wrong) is read for the rest: such a value line is passed over, and so are the
+// values under such a key header. It is left as it is until the next change, which keeps it
+// beside the new file as "<file>.damaged" (".damaged.2", ...). A file that is there but cannot
+// be read at all fails every call that reads it with ERROR_ACCESS_DENIED or
+// ERROR_REGISTRY_IO_FAILED, and is never overwritten. Either is said once on standard error (with
+// the file's path), when it is first found so; once the file reads again, a later one is said
+// again.
 //
 // All functions return a Win32 error code (ERROR_SUCCESS, 0, on success) and do not touch the
 // thread's last error.
