@@ -94,13 +94,15 @@ void CKivDlg::editSelectedProfile()
     // The editor keeps the profile's name, and the edit goes to the row of that name: while the
     // editor runs, the window goes on handling its messages, and an adapter that goes and comes
     // back, or a session reset, reloads the list with no row selected or without the profile.
+    // Without a row to start from, there is no name to look for.
+    const bool fromRow = m_profileStore.GetListCtrl().GetSelectedCount() > 0;
     const std::string name = profile.Name();
     CProfileEditor editor(m_adapter.Get(), profile, this);
     if (editor.DoModal() != IDOK) {
         return;
     }
     const CProfile& edited = editor.GetProfile();
-    if (m_profileStore.SelectByName(name)) {
+    if (!fromRow || m_profileStore.SelectByName(name)) {
         m_profileStore.UpdateSelected(edited);
         return;
     }
