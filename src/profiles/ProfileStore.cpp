@@ -117,6 +117,24 @@ bool CProfileStore::FindForNetwork(const CSsid& network, CProfile& profile) cons
     return true;
 }
 
+bool CProfileStore::SelectByName(std::string_view name)
+{
+    const std::shared_ptr<CKivListCtrlItem> selected = m_list.GetSelectedItem();
+    if (const CProfileItem* item = DYNAMIC_DOWNCAST(CProfileItem, selected.get());
+        item != nullptr && item->GetProfile().Name() == name) {
+        return true;
+    }
+    const std::shared_ptr<CProfileItem> named = FindByName(name);
+    if (named == nullptr) {
+        return false;
+    }
+    m_list.SetItemState(-1, 0, LVIS_SELECTED);
+    const int row = m_list.FindIndex(named.get());
+    m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_list.EnsureVisible(row, FALSE);
+    return true;
+}
+
 void CProfileStore::GetSelected(CProfile& profile) const
 {
     if (CProfileItem* item = DYNAMIC_DOWNCAST(CProfileItem, m_list.GetSelectedItem().get())) {

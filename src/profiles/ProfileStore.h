@@ -60,6 +60,9 @@ public:
     // A copy of the profile named as the network (the name of its first access point) and true;
     // false, leaving `profile` alone, when there is none.
     bool FindForNetwork(const CSsid& network, CProfile& profile) const;
+    // Keeps the selection when the selected row's profile has this name; otherwise selects the
+    // first row of that name alone. False, the selection left as it is, when no row has the name.
+    bool SelectByName(std::string_view name);
     // A copy of the selected row's profile. With no row selected `profile` is left alone (the
     // callers ask only while a row is selected).
     void GetSelected(CProfile& profile) const;

@@ -15,6 +15,7 @@
 #include "ui/dialogs/PropertiesDlg.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -90,10 +91,25 @@ void CKivDlg::editSelectedProfile()
 {
     CProfile profile;
     m_profileStore.GetSelected(profile);
+    // The editor keeps the profile's name, and the edit goes to the row of that name: while the
+    // editor runs, the window goes on handling its messages, and an adapter that goes and comes
+    // back, or a session reset, reloads the list with no row selected or without the profile.
+    // Without a row to start from, there is no name to look for.
+    const bool fromRow = m_profileStore.GetListCtrl().GetSelectedCount() > 0;
+    const std::string name = profile.Name();
     CProfileEditor editor(m_adapter.Get(), profile, this);
-    if (editor.DoModal() == IDOK) {
-        m_profileStore.UpdateSelected(editor.GetProfile());
+    if (editor.DoModal() != IDOK) {
+        return;
     }
+    const CProfile& edited = editor.GetProfile();
+    if (!fromRow || m_profileStore.SelectByName(name)) {
+        m_profileStore.UpdateSelected(edited);
+        return;
+    }
+    CSsid network;
+    const bool inRange = m_networkList.FindNetworkForProfile(edited, network);
+    m_profileStore.AddOrUpdate(edited, inRange);
+    m_profileStore.SelectByName(name);
 }
 
 void CKivDlg::OnEditProfile()
@@ -103,6 +119,11 @@ void CKivDlg::OnEditProfile()
 
 void CKivDlg::OnAppAbout()
 {
+    // The tray menu's command is handled inside whichever of this window's dialogs runs (the
+    // window is disabled exactly then), and one box at a time is enough.
+    if (::IsWindowEnabled(m_hWnd) == FALSE) {
+        return;
+    }
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     vekutils::win32_error::check(::GetWindowPlacement(m_hWnd, &placement));

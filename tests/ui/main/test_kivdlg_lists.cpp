@@ -10,6 +10,8 @@
 #include "platform/ListViewApi.h"
 #include "platform/Window.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -408,6 +410,73 @@ TEST_F(CommandTest, ADoubleClickOnTheProfileListEditsTheSelectedRowOnly)
     EXPECT_TRUE(enabled(CKivDlg::kApplyButton)) << "the edited profile replaced the row's";
 }
 
+// The editor's modal loop goes on handling the window's messages: whatever reloads the list
+// meanwhile, OK gives the edit to the row of the profile's name, or puts the profile back.
+TEST_F(CommandTest, AnEditReachesTheListWhateverHappensWhileTheEditorRuns)
+{
+    // With no adapter there is no list, and the adapter that comes back makes the session again,
+    // which reads the adapter's profiles anew.
+    const auto unplugAndPlug = [this] {
+        ASSERT_EQ(qalSimSetAdapterPresent(0), eQALAPI_STATUS_SUCCESS);
+        deliver();
+        ASSERT_EQ(qalSimSetAdapterPresent(1), eQALAPI_STATUS_SUCCESS);
+        deliver();
+    };
+    // Another program takes "Two" out of the adapter's list.
+    const auto dropTwoFromTheAdapter = [this] {
+        const std::uint32_t adapter = Access::adapter(*m_dialog);
+        std::uint32_t count = 3;
+        std::vector<std::uint8_t> records(count * QAL_PROFILE_SIZE);
+        ASSERT_EQ(qalGetProfiles(adapter, records.data(), &count), eQALAPI_STATUS_SUCCESS);
+        ASSERT_EQ(count, 3u);
+        records.erase(records.begin() + QAL_PROFILE_SIZE, records.begin() + 2 * QAL_PROFILE_SIZE);
+        ASSERT_EQ(qalSetProfiles(adapter, records.data(), 2), eQALAPI_STATUS_SUCCESS);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> meanwhile;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"nothing happens", [] {}, {"One", "Two", "Three"}},
+        {"the adapter goes and comes back", unplugAndPlug, {"One", "Two", "Three"}},
+        {"the profile is gone from the adapter's list",
+         [&] {
+             dropTwoFromTheAdapter();
+             unplugAndPlug();
+         },
+         {"Two", "One", "Three"}},
+    };
+    for (const auto& c : cases) {
+        close();
+        loadScenario(kThreeProfiles);
+        open();
+        deliver();
+        select(CKivDlg::kProfileList, {1});
+        m_steps.inNextDialog(main(), [this, &c](HWND editor) {
+            EXPECT_EQ(Text(editor, kEditorName), "Two") << c.what;
+            Pick(editor, kEditorWep, 1);
+            Type(editor, kEditorKey1, "0123456789");
+            Click(editor, kEditorDefaultKey1);
+            c.meanwhile();
+            EXPECT_FALSE(enabled(CKivDlg::kApplyButton)) << c.what << ": nothing changed yet";
+            Click(editor, IDOK);
+        });
+        command(CKivDlg::kEditProfileButton);
+
+        EXPECT_EQ(profileNames(), c.after) << c.what;
+        CProfileStore& store = Access::profileStore(*m_dialog);
+        const auto two = store.FindByName("Two");
+        ASSERT_NE(two, nullptr) << c.what;
+        EXPECT_EQ(static_cast<int>(two->GetProfile().pendingKeys().KeyPresent[0]), 1)
+            << c.what << ": the edit";
+        CProfile selected;
+        store.GetSelected(selected);
+        EXPECT_EQ(selected.Name(), "Two") << c.what << ": the edited row is the selected one";
+        EXPECT_TRUE(enabled(CKivDlg::kApplyButton)) << c.what;
+    }
+}
+
 TEST_F(CommandTest, MovesAndDeletionChangeTheListThatApplyWrites)
 {
     loadScenario(kThreeProfiles);
@@ -465,6 +534,46 @@ TEST_F(CommandTest, TheAboutBoxHasTheWindowAsParentOnlyWhileItShows)
         });
         command(ID_APP_ABOUT);
         EXPECT_EQ(owner, shown ? main() : nullptr) << (shown ? "shown" : "hidden");
+    }
+}
+
+// The tray menu's About command is handled inside whichever of the window's dialogs runs; while
+// one runs, the command opens no further box.
+TEST_F(CommandTest, WhileADialogRunsTheAboutCommandOpensNothing)
+{
+    const struct
+    {
+        const char* what;
+        int command;
+    } cases[] = {{"the about box", ID_APP_ABOUT}, {"the profile editor", CKivDlg::kEditProfileButton}};
+    for (const auto& c : cases) {
+        close();
+        CKivDlg& dlg = openLabAndCafe();
+        dlg.ShowWindow(SW_SHOW);
+        select(CKivDlg::kProfileList, {0});
+        int dialogs = 0;
+        std::unique_ptr<LoopStep> count;
+        // Runs in the loop of a second box if the command opens one, else in the first dialog's
+        // loop once the command is handled; either way it counts the boxes and closes them all.
+        const LoopStep inFirstDialog([&] {
+            count = std::make_unique<LoopStep>([&] {
+                std::vector<HWND> open;
+                for (HWND top = GetWindow(main(), GW_HWNDFIRST); top != nullptr;
+                     top = GetWindow(top, GW_HWNDNEXT)) {
+                    if (top != main() && GetClassNameText(top) == "#32770") {
+                        open.push_back(top);
+                    }
+                }
+                dialogs = static_cast<int>(open.size());
+                for (HWND box : open) {
+                    Cancel(box);
+                }
+            });
+            dlg.SendMessage(WM_COMMAND, ID_APP_ABOUT, 0);
+        });
+        command(c.command);
+        EXPECT_EQ(dialogs, 1) << c.what;
+        EXPECT_TRUE(IsWindowEnabled(main())) << c.what;
     }
 }
 
