@@ -531,7 +531,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         top && cmd != SW_HIDE && cmd != SW_SHOWMINIMIZED && cmd != SW_MINIMIZE && cmd != SW_SHOWMINNOACTIVE;
     HWND ownedOnTop = shownNormally ? raiseOwnedWindows(hwnd) : nullptr;
     if (activate) {
-        HWND target = ownedOnTop ? ownedOnTop : hwnd;
+        HWND target = ownedOnTop && !IsWindowEnabled(hwnd) ? ownedOnTop : hwnd;
         if (QWidget* t = widgetOf(target))
             t->activateWindow();
         noteActiveWindow(target);
@@ -812,7 +812,8 @@ BOOL SetForegroundWindow(HWND hwnd)
         QWidget* top = w->window();
         top->raise();
         QWidget* activated = top;
-        if (HWND ownedOnTop = raiseOwnedWindows(handleFromWidget(top)))
+        HWND topHandle = handleFromWidget(top);
+        if (HWND ownedOnTop = raiseOwnedWindows(topHandle); ownedOnTop && !IsWindowEnabled(topHandle))
             if (QWidget* owned = widgetOf(ownedOnTop)) {
                 target = ownedOnTop;
                 activated = owned;

@@ -40,8 +40,9 @@ BOOL destroyWindowInternal(HWND hwnd, bool deleteWidget);
 // the window table.
 std::vector<std::shared_ptr<WindowRecord>> ownedWindowsOf(const WindowRecord& owner);
 // Owned top-level windows stay above their owner: raises the visible ones that `owner` owns, and
-// theirs, above it in their order. Returns the topmost enabled one of them, the window to activate
-// in the owner's place (a disabled owner is never active while its modal dialog shows), or null.
+// theirs, above it in their order. Returns the topmost enabled one of them, or null: the window
+// that takes the activation in place of a disabled owner (a disabled owner is never active while
+// its modal dialog shows; an enabled one keeps it).
 HWND raiseOwnedWindows(HWND owner);
 
 // Asks the window for WM_GETMINMAXINFO and applies the tracking sizes to its widget.

@@ -138,7 +138,8 @@ TEST_F(WindowFunctionsTest, VisibilityAndEnabledStateReportWhatTheyWereBefore)
 }
 
 // The main window, hidden while its modal box stays open (so disabled), is brought back: the box
-// stays above it and takes the activation, whichever way the main window comes back.
+// stays above it and takes the activation, whichever way the main window comes back. An enabled
+// owner (a modeless box, or a modal one that is ending) keeps the activation.
 TEST_F(WindowFunctionsTest, ABroughtBackOwnerLeavesTheActivationToItsOwnedWindow)
 {
     struct Case
@@ -147,12 +148,12 @@ TEST_F(WindowFunctionsTest, ABroughtBackOwnerLeavesTheActivationToItsOwnedWindow
         bool boxVisible;
         bool boxEnabled;
         bool nestedBox; // the box has a message box of its own open
+        bool ownerEnabled = false;
     };
     const Case cases[] = {
-        {"modal box", true, true, false},
-        {"modal box under its own message box", true, true, true},
-        {"hidden box", false, true, false},
-        {"disabled box", true, false, false},
+        {"modal box", true, true, false},          {"modal box under its own message box", true, true, true},
+        {"hidden box", false, true, false},        {"disabled box", true, false, false},
+        {"modeless box", true, true, false, true},
     };
     for (const Case& c : cases) {
         for (bool foreground : {false, true}) {
@@ -162,7 +163,7 @@ TEST_F(WindowFunctionsTest, ABroughtBackOwnerLeavesTheActivationToItsOwnedWindow
                                       nullptr, nullptr, nullptr);
             ASSERT_NE(box, nullptr);
             HWND message = nullptr;
-            EnableWindow(m_top, FALSE);
+            EnableWindow(m_top, c.ownerEnabled ? TRUE : FALSE);
             if (c.boxVisible)
                 ShowWindow(box, SW_SHOW);
             if (c.nestedBox) {
@@ -183,7 +184,8 @@ TEST_F(WindowFunctionsTest, ABroughtBackOwnerLeavesTheActivationToItsOwnedWindow
                 ShowWindow(m_top, SW_SHOW);
             }
             AfxPumpMessages();
-            HWND expected = c.nestedBox ? message : (c.boxVisible && c.boxEnabled ? box : m_top);
+            HWND expected =
+                c.nestedBox ? message : (c.boxVisible && c.boxEnabled && !c.ownerEnabled ? box : m_top);
             EXPECT_EQ(GetActiveWindow(), expected);
             EXPECT_EQ(IsWindowVisible(box), c.boxVisible ? TRUE : FALSE) << "a hidden box is not shown";
 
