@@ -209,7 +209,8 @@ TEST_F(WindowManagerEndToEnd, TheSkinnedLookAfterTheStandardOneKeepsItsOwnSizeAn
 }
 
 // The main window put away with Escape while the tray's About box is open comes back under the
-// box: the box stays above its owner and keeps the keyboard, so Return closes it.
+// box: the box stays above its owner and keeps the keyboard, also through a click on the main
+// window, so Return closes it.
 TEST_F(WindowManagerEndToEnd, TheMainWindowBroughtBackStaysUnderItsOpenAboutBox)
 {
     startKiv();
@@ -249,7 +250,17 @@ TEST_F(WindowManagerEndToEnd, TheMainWindowBroughtBackStaysUnderItsOpenAboutBox)
     };
     EXPECT_TRUE(eventually([&] { return stackedAbove(box.id, window.id); }))
         << "the main window covers its About box: " << run("xprop -root _NET_CLIENT_LIST_STACKING");
-    ASSERT_TRUE(eventually([&] { return hasFocus(box.id); })) << "the About box does not have the keyboard";
+    ASSERT_TRUE(eventually([&] { return hasFocus(box.id); }))
+        << "the About box does not have the keyboard, " << run("xdotool getwindowfocus getwindowname")
+        << run("xprop -root _NET_ACTIVE_WINDOW");
+
+    // A click on the greyed main window's title bar, away from the box, leaves both to the box.
+    const XWindow shown = *framedMainWindow();
+    run("xdotool mousemove --sync " + std::to_string(shown.x + 40) + " " + std::to_string(shown.y - 8) +
+        " click 1");
+    EXPECT_TRUE(eventually([&] { return hasFocus(box.id) && stackedAbove(box.id, window.id); }))
+        << "the click took the keyboard from the About box: " << run("xdotool getwindowfocus getwindowname")
+        << run("xprop -root _NET_CLIENT_LIST_STACKING");
     run("xdotool key Return");
     EXPECT_TRUE(eventually([&] { return !isViewable(box.id); })) << "Return did not close the About box";
     EXPECT_TRUE(framedMainWindow().has_value()) << "the main window went with the box";
