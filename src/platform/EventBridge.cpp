@@ -401,6 +401,18 @@ bool translate(WindowRecord& rec, QWidget* w, QEvent* e, bool (*def)(void*, QEve
     case QEvent::WindowDeactivate:
         if (!topLevel)
             return def(ctx, e);
+        if (e->type() == QEvent::WindowActivate && !IsWindowEnabled(rec.hwnd)) {
+            // The window manager activated a disabled window (a click on it, or mapping it again)
+            // while it owns a modal dialog: the dialog comes back above it and takes the
+            // activation, once this event is through.
+            HWND owner = rec.hwnd;
+            QTimer::singleShot(0, w, [owner] {
+                if (IsWindowEnabled(owner))
+                    return;
+                if (HWND owned = raiseOwnedWindows(owner))
+                    SetForegroundWindow(owned);
+            });
+        }
         return notify(f, WM_ACTIVATE, e->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
     case QEvent::ContextMenu: {
         auto* ce = static_cast<QContextMenuEvent*>(e);

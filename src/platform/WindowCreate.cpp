@@ -235,6 +235,17 @@ BOOL DestroyWindow(HWND hwnd)
     return destroyWindowInternal(hwnd, true);
 }
 
+std::vector<std::shared_ptr<WindowRecord>> ownedWindowsOf(const WindowRecord& owner)
+{
+    std::vector<std::shared_ptr<WindowRecord>> owned;
+    for (auto& other : windowTable().snapshot()) {
+        if (other.get() != &owner && other->parent.load() == owner.hwnd &&
+            !(other->style.load() & WS_CHILD) && other->thread == owner.thread && !other->destroying)
+            owned.push_back(std::move(other));
+    }
+    return owned;
+}
+
 BOOL destroyWindowInternal(HWND hwnd, bool deleteWidget)
 {
     std::shared_ptr<WindowRecord> rec = findOwnWindow(hwnd);
@@ -244,11 +255,8 @@ BOOL destroyWindowInternal(HWND hwnd, bool deleteWidget)
         return TRUE;
 
     // Owned top-level windows go first, as their owner's destruction takes them along.
-    for (const auto& other : windowTable().snapshot()) {
-        if (other != rec && other->parent.load() == hwnd && !(other->style.load() & WS_CHILD) &&
-            other->thread == rec->thread && !other->destroying)
-            destroyWindowInternal(other->hwnd, true);
-    }
+    for (const auto& other : ownedWindowsOf(*rec))
+        destroyWindowInternal(other->hwnd, true);
 
     std::vector<std::shared_ptr<WindowRecord>> tree;
     collectTree(rec, tree);

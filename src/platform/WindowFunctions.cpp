@@ -525,10 +525,16 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         activate = top;
         break;
     }
-    if (activate) {
+    if (activate)
         w->raise();
-        w->activateWindow();
-        noteActiveWindow(hwnd);
+    bool shownNormally =
+        top && cmd != SW_HIDE && cmd != SW_SHOWMINIMIZED && cmd != SW_MINIMIZE && cmd != SW_SHOWMINNOACTIVE;
+    HWND ownedOnTop = shownNormally ? raiseOwnedWindows(hwnd) : nullptr;
+    if (activate) {
+        HWND target = ownedOnTop && !IsWindowEnabled(hwnd) ? ownedOnTop : hwnd;
+        if (QWidget* t = widgetOf(target))
+            t->activateWindow();
+        noteActiveWindow(target);
     }
     if (firstShow && cmd != SW_HIDE)
         queryMinMaxInfo(*rec);
@@ -773,17 +779,48 @@ HWND SetFocus(HWND hwnd)
     return previous;
 }
 
+HWND raiseOwnedWindows(HWND owner)
+{
+    // Owner chains are short; the bound only keeps an owner loop from running away.
+    auto raise = [](auto& self, HWND h, int depth) -> HWND {
+        std::shared_ptr<WindowRecord> rec = findOwnWindow(h);
+        if (!rec || depth > 32)
+            return nullptr;
+        HWND topmost = nullptr;
+        for (const auto& owned : ownedWindowsOf(*rec)) {
+            QWidget* w = owned->widget.data();
+            if (!w || !w->isWindow() || !w->isVisible() || w->isMinimized())
+                continue;
+            w->raise();
+            if (IsWindowEnabled(owned->hwnd))
+                topmost = owned->hwnd;
+            if (HWND above = self(self, owned->hwnd, depth + 1))
+                topmost = above;
+        }
+        return topmost;
+    };
+    return raise(raise, owner, 0);
+}
+
 BOOL SetForegroundWindow(HWND hwnd)
 {
     std::shared_ptr<WindowRecord> rec = findOwnWindow(hwnd);
     if (!rec)
         return FALSE;
+    HWND target = hwnd;
     if (QWidget* w = rec->widget.data()) {
         QWidget* top = w->window();
         top->raise();
-        top->activateWindow();
+        QWidget* activated = top;
+        HWND topHandle = handleFromWidget(top);
+        if (HWND ownedOnTop = raiseOwnedWindows(topHandle); ownedOnTop && !IsWindowEnabled(topHandle))
+            if (QWidget* owned = widgetOf(ownedOnTop)) {
+                target = ownedOnTop;
+                activated = owned;
+            }
+        activated->activateWindow();
     }
-    noteActiveWindow(hwnd);
+    noteActiveWindow(target);
     return TRUE;
 }
 
@@ -916,6 +953,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (w && !(flags & SWP_NOZORDER)) {
         if (insertAfter == HWND_TOP) {
             w->raise();
+            if (w->isWindow())
+                raiseOwnedWindows(hwnd);
         } else if (insertAfter == HWND_BOTTOM) {
             w->lower();
         } else if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {

@@ -3,6 +3,7 @@
 
 #include "platform/Window.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ CreateParams createParamsOf(DWORD exStyle, const char* className, const char* wi
 HWND createWindowInternal(const CreateParams& params, void (*attach)(HWND, void*) = nullptr,
                           void* attachContext = nullptr, QWidget* adopted = nullptr);
 BOOL destroyWindowInternal(HWND hwnd, bool deleteWidget);
+// The top-level windows that `owner` owns on its own thread, not being destroyed, in the order of
+// the window table.
+std::vector<std::shared_ptr<WindowRecord>> ownedWindowsOf(const WindowRecord& owner);
+// Owned top-level windows stay above their owner: raises the visible ones that `owner` owns, and
+// theirs, above it in their order. Returns the topmost enabled one of them, or null: the window
+// that takes the activation in place of a disabled owner (a disabled owner is never active while
+// its modal dialog shows; an enabled one keeps it).
+HWND raiseOwnedWindows(HWND owner);
 
 // Asks the window for WM_GETMINMAXINFO and applies the tracking sizes to its widget.
 void queryMinMaxInfo(WindowRecord& record);

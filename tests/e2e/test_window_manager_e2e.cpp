@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -203,6 +204,67 @@ TEST_F(WindowManagerEndToEnd, TheSkinnedLookAfterTheStandardOneKeepsItsOwnSizeAn
         const auto w = skinnedWindow();
         return w && w->x == 300 && w->y == 200;
     })) << "the skinned window did not come back where it was left";
+    EXPECT_EQ(kivctl("exit"), 0);
+    EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
+}
+
+// The main window put away with Escape while the tray's About box is open comes back under the
+// box: the box stays above its owner and keeps the keyboard, also through a click on the main
+// window, so Return closes it.
+TEST_F(WindowManagerEndToEnd, TheMainWindowBroughtBackStaysUnderItsOpenAboutBox)
+{
+    startKiv();
+    ASSERT_TRUE(eventually([] { return framedMainWindow().has_value(); })) << "the window was not framed";
+    const XWindow window = *framedMainWindow();
+    ASSERT_TRUE(eventually([&] { return showsTheLogo(window); })) << "the window is not drawn";
+    ASSERT_TRUE(eventually([&] { return hasFocus(window.id); })) << "the window did not get the focus";
+    run("xdotool key Escape");
+    ASSERT_TRUE(eventually([&] { return !isViewable(window.id); })) << "Escape left the window shown";
+
+    ASSERT_TRUE(openTrayMenu()) << "the menu did not open";
+    run("xdotool key --delay 60 Down Down Down Return");
+    auto about = [] {
+        return findWindow([](const XWindow& w) { return w.name == "About Kiv" && isViewable(w.id); });
+    };
+    ASSERT_TRUE(eventually([&] { return about().has_value(); })) << "the tray menu's About opened nothing";
+    const XWindow box = *about();
+
+    const XWindow icon = *trayIcon();
+    run("xdotool mousemove --sync " + std::to_string(icon.x + icon.width / 2) + " " +
+        std::to_string(icon.y + icon.height / 2) + " click 1");
+    ASSERT_TRUE(eventually([] { return framedMainWindow().has_value(); }))
+        << "the click did not show the window";
+
+    // The manager's stacking, bottom first.
+    auto stackedAbove = [](const std::string& upper, const std::string& lower) {
+        const std::string text = run("xprop -root _NET_CLIENT_LIST_STACKING");
+        std::vector<unsigned long> order;
+        for (std::size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2)) {
+            order.push_back(std::stoul(text.substr(at), nullptr, 16));
+        }
+        const auto position = [&](const std::string& id) {
+            return std::find(order.begin(), order.end(), std::stoul(id, nullptr, 16)) - order.begin();
+        };
+        const auto up = position(upper), low = position(lower);
+        return up < static_cast<long>(order.size()) && low < static_cast<long>(order.size()) && up > low;
+    };
+    EXPECT_TRUE(eventually([&] { return stackedAbove(box.id, window.id); }))
+        << "the main window covers its About box: " << run("xprop -root _NET_CLIENT_LIST_STACKING");
+    ASSERT_TRUE(eventually([&] { return hasFocus(box.id); }))
+        << "the About box does not have the keyboard, " << run("xdotool getwindowfocus getwindowname")
+        << run("xprop -root _NET_ACTIVE_WINDOW");
+
+    // A click on the greyed main window's title bar, away from the box, leaves both to the box.
+    const XWindow shown = *framedMainWindow();
+    run("xdotool mousemove --sync " + std::to_string(shown.x + 40) + " " + std::to_string(shown.y - 8) +
+        " click 1");
+    EXPECT_TRUE(eventually([&] { return hasFocus(box.id) && stackedAbove(box.id, window.id); }))
+        << "the click took the keyboard from the About box: " << run("xdotool getwindowfocus getwindowname")
+        << run("xprop -root _NET_CLIENT_LIST_STACKING");
+    run("xdotool key Return");
+    EXPECT_TRUE(eventually([&] { return !isViewable(box.id); })) << "Return did not close the About box";
+    EXPECT_TRUE(framedMainWindow().has_value()) << "the main window went with the box";
+
     EXPECT_EQ(kivctl("exit"), 0);
     EXPECT_EQ(m_kiv->wait(15s), std::optional<int>(0));
 }

@@ -137,6 +137,65 @@ TEST_F(WindowFunctionsTest, VisibilityAndEnabledStateReportWhatTheyWereBefore)
     EXPECT_TRUE(IsWindowEnabled(label));
 }
 
+// The main window, hidden while its modal box stays open (so disabled), is brought back: the box
+// stays above it and takes the activation, whichever way the main window comes back. An enabled
+// owner (a modeless box, or a modal one that is ending) keeps the activation.
+TEST_F(WindowFunctionsTest, ABroughtBackOwnerLeavesTheActivationToItsOwnedWindow)
+{
+    struct Case
+    {
+        const char* how;
+        bool boxVisible;
+        bool boxEnabled;
+        bool nestedBox; // the box has a message box of its own open
+        bool ownerEnabled = false;
+    };
+    const Case cases[] = {
+        {"modal box", true, true, false},          {"modal box under its own message box", true, true, true},
+        {"hidden box", false, true, false},        {"disabled box", true, false, false},
+        {"modeless box", true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        for (bool foreground : {false, true}) {
+            SCOPED_TRACE(std::string(c.how) + (foreground ? ", SetForegroundWindow" : ", ShowWindow"));
+            ShowWindow(m_top, SW_SHOW);
+            HWND box = CreateWindowEx(0, "KivWidget", "box", WS_POPUP | WS_CAPTION, 60, 70, 120, 80, m_top,
+                                      nullptr, nullptr, nullptr);
+            ASSERT_NE(box, nullptr);
+            HWND message = nullptr;
+            EnableWindow(m_top, c.ownerEnabled ? TRUE : FALSE);
+            if (c.boxVisible)
+                ShowWindow(box, SW_SHOW);
+            if (c.nestedBox) {
+                message = CreateWindowEx(0, "KivWidget", "message", WS_POPUP | WS_CAPTION, 70, 80, 60, 40,
+                                         box, nullptr, nullptr, nullptr);
+                EnableWindow(box, FALSE);
+                ShowWindow(message, SW_SHOW);
+            }
+            if (!c.boxEnabled)
+                EnableWindow(box, FALSE);
+            ShowWindow(m_top, SW_HIDE);
+            AfxPumpMessages();
+
+            if (foreground) {
+                ShowWindow(m_top, SW_SHOWNA);
+                SetForegroundWindow(m_top);
+            } else {
+                ShowWindow(m_top, SW_SHOW);
+            }
+            AfxPumpMessages();
+            HWND expected =
+                c.nestedBox ? message : (c.boxVisible && c.boxEnabled && !c.ownerEnabled ? box : m_top);
+            EXPECT_EQ(GetActiveWindow(), expected);
+            EXPECT_EQ(IsWindowVisible(box), c.boxVisible ? TRUE : FALSE) << "a hidden box is not shown";
+
+            DestroyWindow(box);
+            EnableWindow(m_top, TRUE);
+            AfxPumpMessages();
+        }
+    }
+}
+
 TEST_F(WindowFunctionsTest, TextGoesThroughTheWindowProcedure)
 {
     CWnd wnd;
