@@ -114,8 +114,9 @@ TEST_F(WindowManagerEndToEnd, MinimiseHidesTheWindowAndTheTrayBringsItBackWhole)
     EXPECT_FALSE(isViewable(window.id)) << "the window came back on the screen by itself";
     EXPECT_EQ(managerState(window.id), "") << "the window is withdrawn, not kept as a minimised window";
 
-    // The pointer is on the icon still, from opening its menu.
-    run("xdotool click 1");
+    const XWindow icon = *trayIcon();
+    run("xdotool mousemove --sync " + std::to_string(icon.x + icon.width / 2) + " " +
+        std::to_string(icon.y + icon.height / 2) + " click 1");
     ASSERT_TRUE(eventually([] { return framedMainWindow().has_value(); }))
         << "the click did not show the window";
     const XWindow shown = *framedMainWindow();
