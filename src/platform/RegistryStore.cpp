@@ -198,7 +198,10 @@ std::string RegistryStore::folder(Hive hive)
         if (machine != nullptr && machine[0] != '\0') {
             return machine;
         }
-        const std::string system = std::string(kMachineSystemFolder) + "/" + rootName(hive) + ".reg";
+        // Built by appending: GCC 12 takes a chain of + on a temporary for an overflow when
+        // optimising (a false -Warray-bounds).
+        std::string system = kMachineSystemFolder;
+        system.append("/").append(rootName(hive)).append(".reg");
         if (access(system.c_str(), F_OK) == 0) {
             return kMachineSystemFolder;
         }
