@@ -527,11 +527,10 @@ BOOL ShowWindow(HWND hwnd, int cmd)
     }
     if (activate)
         w->raise();
-    bool shownNormally =
+    const bool shownNormally =
         top && cmd != SW_HIDE && cmd != SW_SHOWMINIMIZED && cmd != SW_MINIMIZE && cmd != SW_SHOWMINNOACTIVE;
-    HWND ownedOnTop = shownNormally ? raiseOwnedWindows(hwnd) : nullptr;
+    const HWND target = shownNormally ? raiseOwnedForActivation(hwnd) : hwnd;
     if (activate) {
-        HWND target = ownedOnTop && !IsWindowEnabled(hwnd) ? ownedOnTop : hwnd;
         if (QWidget* t = widgetOf(target))
             t->activateWindow();
         noteActiveWindow(target);
@@ -802,6 +801,12 @@ HWND raiseOwnedWindows(HWND owner)
     return raise(raise, owner, 0);
 }
 
+HWND raiseOwnedForActivation(HWND owner)
+{
+    const HWND ownedOnTop = raiseOwnedWindows(owner);
+    return ownedOnTop && !IsWindowEnabled(owner) ? ownedOnTop : owner;
+}
+
 BOOL SetForegroundWindow(HWND hwnd)
 {
     std::shared_ptr<WindowRecord> rec = findOwnWindow(hwnd);
@@ -812,10 +817,10 @@ BOOL SetForegroundWindow(HWND hwnd)
         QWidget* top = w->window();
         top->raise();
         QWidget* activated = top;
-        HWND topHandle = handleFromWidget(top);
-        if (HWND ownedOnTop = raiseOwnedWindows(topHandle); ownedOnTop && !IsWindowEnabled(topHandle))
-            if (QWidget* owned = widgetOf(ownedOnTop)) {
-                target = ownedOnTop;
+        const HWND topHandle = handleFromWidget(top);
+        if (const HWND chosen = raiseOwnedForActivation(topHandle); chosen != topHandle)
+            if (QWidget* owned = widgetOf(chosen)) {
+                target = chosen;
                 activated = owned;
             }
         activated->activateWindow();

@@ -44,6 +44,9 @@ std::vector<std::shared_ptr<WindowRecord>> ownedWindowsOf(const WindowRecord& ow
 // that takes the activation in place of a disabled owner (a disabled owner is never active while
 // its modal dialog shows; an enabled one keeps it).
 HWND raiseOwnedWindows(HWND owner);
+// raiseOwnedWindows, then the window that takes the activation: the owner, or while its modal
+// dialog disables it, its topmost enabled owned window.
+HWND raiseOwnedForActivation(HWND owner);
 
 // Asks the window for WM_GETMINMAXINFO and applies the tracking sizes to its widget.
 void queryMinMaxInfo(WindowRecord& record);

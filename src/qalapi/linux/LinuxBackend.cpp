@@ -759,7 +759,9 @@ void LinuxBackend::scan(uint32_t monitor, std::vector<uint8_t> name, const qalsi
     // that finds nothing pending is dropped.
     {
         std::lock_guard lock(m_mutex);
-        scanPendingUntil(requireMonitor(monitor), Clock::now() + kScanWait);
+        MonitorHandle& m = requireMonitor(monitor);
+        ++m.pendingScans;
+        bringDeadlineForward(m, Clock::now() + kScanWait);
     }
     bool requested = false;
     // NetworkManager is asked first: it scans with its own rights, and a kernel scan behind its
@@ -786,13 +788,11 @@ void LinuxBackend::scan(uint32_t monitor, std::vector<uint8_t> name, const qalsi
     // Nobody took the request, so no answer comes; the scan fails after the short wait.
     std::lock_guard lock(m_mutex);
     if (const auto it = m_monitors.find(monitor); it != m_monitors.end() && it->second.pendingScans > 0)
-        scanPendingUntil(it->second, Clock::now() + kRefusedScanWait, false);
+        bringDeadlineForward(it->second, Clock::now() + kRefusedScanWait);
 }
 
-void LinuxBackend::scanPendingUntil(MonitorHandle& m, Clock::time_point deadline, bool another)
+void LinuxBackend::bringDeadlineForward(MonitorHandle& m, Clock::time_point deadline)
 {
-    if (another)
-        ++m.pendingScans;
     if (!m.deadline || *m.deadline > deadline)
         m.deadline = deadline;
     wake();

@@ -132,9 +132,9 @@ private:
     MonitorHandle& requireMonitor(uint32_t monitor);
     void queueMonitors(uint32_t type, const Bytes& payload, bool MonitorHandle::*wants);
     void queueDevice(uint32_t type);
-    // Counts another pending scan (unless `another` is false) and brings the monitor's deadline
-    // forward to `deadline` if that is sooner, waking the worker to wait for it.
-    void scanPendingUntil(MonitorHandle& m, Clock::time_point deadline, bool another = true);
+    // Brings the monitor's scan deadline forward to `deadline` if that is sooner, and wakes the
+    // worker to wait for it.
+    void bringDeadlineForward(MonitorHandle& m, Clock::time_point deadline);
     void waitForCallback(std::unique_lock<std::mutex>& lock, uint32_t handle);
 
     Environment m_environment;
